@@ -1,0 +1,41 @@
+// The one digit generator of the run-time: a binary32 or binary64 value to decimal
+// digits and a decimal exponent, rounded to nearest with ties to even on the exact
+// value. No allocation, no exceptions, no locale.
+#pragma once
+
+#include <cstdint>
+
+namespace zolvex {
+
+enum class DigitsKind : unsigned char { finite, zero, infinity, nan };
+
+struct DigitRequest {
+    enum class Mode : unsigned char { significant, fraction };
+
+    Mode mode;
+    int count;  // significant: n >= 1; fraction: d >= 0
+    int cap;    // fraction only: at most this many digits
+
+    static constexpr DigitRequest significant(int n) { return {Mode::significant, n, 0}; }
+    static constexpr DigitRequest fraction(int d, int cap) { return {Mode::fraction, d, cap}; }
+};
+
+struct DecimalDigits {
+    // At most this many significant digits are generated; later ones are "0".
+    static constexpr int maxGeneratedDigits = 37;
+
+    DigitsKind kind = DigitsKind::zero;
+    bool negative = false;  // the sign bit; always false for nan
+    std::int32_t exponent = 0;  // finite: the rounded value is 0.D1D2... x 10^exponent
+    std::int32_t length = 0;    // how many digits the result has (may exceed 37)
+    // The first min(length, 37) digits ("NaN" / "Infinity" for the special kinds).
+    char generated[maxGeneratedDigits + 3] = {};
+
+    // Digit i (from 0) of the result: every digit past the generated ones is "0".
+    constexpr char digit(int i) const { return i < maxGeneratedDigits ? generated[i] : '0'; }
+};
+
+DecimalDigits toDecimalDigits(float value, DigitRequest request) noexcept;
+DecimalDigits toDecimalDigits(double value, DigitRequest request) noexcept;
+
+}  // namespace zolvex

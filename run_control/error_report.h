@@ -1,0 +1,42 @@
+// The run-time error report: a catalogued message line, for the severities error and
+// severe a traceback, all on standard error in one write; and endRun, the close-down
+// that every end of a run goes through.
+#pragma once
+
+#include <initializer_list>
+#include <string_view>
+
+namespace zolvex {
+
+enum class Severity : unsigned char { plain = 0, info = 1, warning = 2, error = 3, severe = 4 };
+
+// One insert for a placeholder of a message text: %d / %i take an integer, %s a text.
+struct ReportInsert {
+    enum class Kind : unsigned char { integer, text };
+    Kind kind;
+    long long integer = 0;
+    std::string_view text;
+
+    constexpr ReportInsert(int value) : kind(Kind::integer), integer(value) {}
+    constexpr ReportInsert(long long value) : kind(Kind::integer), integer(value) {}
+    constexpr ReportInsert(std::string_view value) : kind(Kind::text), text(value) {}
+    constexpr ReportInsert(const char* value) : kind(Kind::text), text(value) {}
+};
+
+constexpr int noOsError = 0;
+
+// Reports message `number` with its inserts and, when osErrorCode is not noOsError, the
+// platform's description of that code on a line before it. Returns for every severity
+// but severe; severe ends the run with the number as the exit status.
+void reportRunTimeError(int number, std::initializer_list<ReportInsert> inserts = {},
+                        int osErrorCode = noOsError);
+
+// The same, with the traceback starting at a processor fault's faulting instruction.
+void reportRunTimeErrorAtFault(int number, const void* faultContext,
+                               std::initializer_list<ReportInsert> inserts = {});
+
+// Closes down the run once: the first thread to get here decides the status; any other
+// waits for the process to end. Never waits for a unit's statement lock.
+[[noreturn]] void endRun(int status);
+
+}  // namespace zolvex
