@@ -1,0 +1,12 @@
+// The signals that stand for console events (and the job-control and termination
+// signals that travel with them) are blocked before any thread exists and received by
+// one thread of their own.
+#pragma once
+
+namespace zolvex::platform::posix {
+
+// Blocks the console-event signals in the calling thread, and so in every thread it
+// creates. Called by prepareProcess before any thread exists.
+void blockConsoleEventSignals();
+
+}  // namespace zolvex::platform::posix
