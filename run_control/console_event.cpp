@@ -1,0 +1,50 @@
+#include "run_control/console_event.h"
+
+#include "platform/platform.h"
+#include "run_control/error_report.h"
+
+namespace zolvex {
+namespace {
+
+constexpr int consoleEventMessage = 200;  // "program aborting due to %s event", error
+
+// A handler function registered for the event's signal takes precedence; the default
+// and the ignore dispositions leave the event to this handler.
+bool signalHasOwnHandler(int eventCode) {
+    return platform::consoleEventDisposition(eventCode) ==
+           platform::EventDisposition::handlerFunction;
+}
+
+}  // namespace
+
+std::string_view consoleEventName(int eventCode) {
+    switch (eventCode) {
+        case 0:
+            return "control-C";
+        case 1:
+            return "control-BREAK";
+        case 2:
+            return "window-CLOSE";
+        default:
+            return {};
+    }
+}
+
+bool handleConsoleEvent(int eventCode) {
+    switch (eventCode) {
+        case 0:
+        case 1:
+            if (signalHasOwnHandler(eventCode)) return false;
+            break;
+        case 2:
+            break;
+        default:
+            return false;  // logoff, shutdown and the like: the platform's own handling
+    }
+    // Severity error: the report returns after the message line and this thread's
+    // traceback; the main thread is neither told nor waited for.
+    reportRunTimeError(consoleEventMessage, {consoleEventName(eventCode)});
+    endRun(eventCode);
+}
+
+}  // namespace zolvex
