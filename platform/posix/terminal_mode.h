@@ -5,6 +5,12 @@
 
 namespace zolvex::platform::posix {
 
+// Saves the terminal's mode (the first time) and turns off line editing, echo and
+// output flow control, keeping the interrupt keys. Applied only while the process is
+// in the terminal's foreground; in the background it is remembered, and
+// resumeTerminalMode applies it once the job is continued. Returns 0 or errno.
+int applyKeyWaitMode(int terminalDescriptor);
+
 // Gives the saved mode back (TCSANOW), if it was changed. Idempotent, any thread.
 void restoreTerminalMode();
 

@@ -1,0 +1,102 @@
+// Runs a program as a person does: in a pseudo-terminal of its own, with keys typed
+// into it and its screen read back, every wait bounded in time.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace zolvex::testing {
+
+using namespace std::chrono_literals;
+
+// The parts of a terminal's mode that a program may change.
+struct TerminalModeSnapshot {
+    unsigned long inputFlags = 0, outputFlags = 0, controlFlags = 0, localFlags = 0;
+    std::vector<unsigned char> controlCharacters;
+    bool operator==(const TerminalModeSnapshot&) const = default;
+};
+
+struct PtyOptions {
+    std::vector<std::string> arguments;  // after the program's own name
+    // Where each standard stream of the program goes: the terminal (the default),
+    // closed, or a descriptor of the test (a file or a pipe end), duplicated into place.
+    static constexpr int terminal = -1;
+    static constexpr int closed = -2;
+    int standardInput = terminal;
+    int standardOutput = terminal;
+    int standardError = terminal;
+    // False: the program starts in a session of its own with no controlling terminal
+    // (its streams may still be the terminal's descriptors).
+    bool controllingTerminal = true;
+    // Typed into the terminal before the program starts.
+    std::string typeAhead;
+    unsigned short rows = 24, columns = 80;
+};
+
+struct ExitStatus {
+    bool exited = false;  // false: ended by a signal
+    int code = 0;         // the exit status, or the signal number
+    bool operator==(const ExitStatus&) const = default;
+};
+
+class PtySession {
+  public:
+    // Starts the program; on failure started() is false and failure() says why.
+    PtySession(const std::string& program, const PtyOptions& options = {});
+    ~PtySession();  // kills the program if it still runs
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    const std::string& failure() const { return failure_; }
+    pid_t pid() const { return pid_; }
+
+    // Everything the program has put on the screen so far (bytes as the terminal
+    // delivered them, CR LF output processing included).
+    const std::string& screen();
+    // Reads the screen until it holds text, or the bound passes. True when it does.
+    bool waitForScreen(std::string_view text, std::chrono::milliseconds bound = 5s);
+
+    // Types bytes at the keyboard ("\x03" is the interrupt key).
+    void type(std::string_view keys);
+    // Hangs up the terminal: the test's side of it is closed.
+    void hangUp();
+    void sendSignal(int signalNumber);
+
+    // Waits for the program to end; empty when it has not ended within the bound.
+    std::optional<ExitStatus> waitForExit(std::chrono::milliseconds bound = 5s);
+    // True when the program is still running after the whole bound.
+    bool stillRunningAfter(std::chrono::milliseconds bound);
+    // Ends the program at once (SIGKILL) and reaps it.
+    void kill();
+
+    // The terminal's mode now, as the program's side sees it.
+    TerminalModeSnapshot terminalMode() const;
+    // Bytes typed into the terminal and not read by anyone yet.
+    int pendingInput() const;
+    // Reads (and so removes) the pending input, as the shell would after the program.
+    std::string takePendingInput();
+
+  private:
+    void drainScreen(std::chrono::milliseconds wait);
+
+    int master_ = -1;
+    int slave_ = -1;  // kept open: the terminal's state outlives the program
+    pid_t pid_ = -1;
+    std::optional<ExitStatus> exit_;
+    std::string screen_;
+    std::string failure_;
+};
+
+// Reads everything from a descriptor until end of file or the bound; for pipes.
+std::string readAll(int descriptor, std::chrono::milliseconds bound = 5s);
+// Reads until the text has arrived or the bound passes; returns what was read.
+std::string readUntil(int descriptor, std::string_view text, std::chrono::milliseconds bound = 5s);
+std::string readFile(const std::string& path);
+
+}  // namespace zolvex::testing
