@@ -1,0 +1,141 @@
+// Stack walking and module names on POSIX, for the traceback: the unwinder's own walk
+// (the program is built with unwind tables), and the dynamic linker's map of modules.
+#include <dlfcn.h>
+#include <link.h>
+#include <signal.h>
+#include <string.h>
+#include <ucontext.h>
+#include <unistd.h>
+#include <unwind.h>
+
+#include <cstdint>
+
+#include "platform/platform.h"
+
+namespace zolvex::platform {
+
+namespace {
+
+// The faulting instruction recorded in the context a fault handler received.
+std::uintptr_t faultingInstruction(const void* faultContext) {
+    const auto* context = static_cast<const ucontext_t*>(faultContext);
+#if defined(__x86_64__)
+    return static_cast<std::uintptr_t>(context->uc_mcontext.gregs[REG_RIP]);
+#elif defined(__i386__)
+    return static_cast<std::uintptr_t>(context->uc_mcontext.gregs[REG_EIP]);
+#elif defined(__aarch64__)
+    return static_cast<std::uintptr_t>(context->uc_mcontext.pc);
+#else
+    (void)context;
+    return 0;
+#endif
+}
+
+struct WalkState {
+    StackFrame* frames;
+    int capacity;
+    int count = 0;
+    int framesToSkip = 0;        // the walker's own frames
+    std::uintptr_t startAt = 0;  // nonzero: skip every frame above this instruction
+    bool started = false;
+    bool stoppedAtCapacity = false;
+    bool reachedZeroPc = false;  // the outermost frame returns to 0: a normal end
+};
+
+_Unwind_Reason_Code visitFrame(_Unwind_Context* context, void* argument) {
+    auto& walk = *static_cast<WalkState*>(argument);
+    int beforeInstruction = 0;
+    const auto pc = static_cast<std::uintptr_t>(_Unwind_GetIPInfo(context, &beforeInstruction));
+    if (pc == 0) {
+        walk.reachedZeroPc = true;
+        return _URC_NORMAL_STOP;
+    }
+    if (!walk.started) {
+        // A fault: the frames of the handler and the signal trampoline come first; the
+        // walk starts at the interrupted frame, the one resuming at the faulting PC.
+        if (walk.startAt != 0 ? pc != walk.startAt : walk.framesToSkip-- > 0) {
+            return _URC_NO_REASON;
+        }
+        walk.started = true;
+    }
+    if (walk.count == walk.capacity) {
+        walk.stoppedAtCapacity = true;
+        return _URC_NORMAL_STOP;
+    }
+    walk.frames[walk.count++] = StackFrame{pc, 0};
+    return _URC_NO_REASON;
+}
+
+// Each frame returns into the next one out; the outermost returns nowhere.
+void linkReturnAddresses(StackFrame* frames, int count) {
+    for (int i = 0; i + 1 < count; ++i) frames[i].returnAddress = frames[i + 1].programCounter;
+}
+
+const char* afterLastSlash(const char* path) {
+    const char* slash = strrchr(path, '/');
+    return slash != nullptr ? slash + 1 : path;
+}
+
+void copyName(const char* name, char* room, std::size_t size) {
+    const std::size_t length = strnlen(name, size - 1);
+    memcpy(room, name, length);
+    room[length] = '\0';
+}
+
+// The program's own file name, for the frames of the main executable (whose entry in
+// the dynamic linker's map has no name).
+void programFileName(char* room, std::size_t size) {
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    path[length > 0 ? length : 0] = '\0';
+    copyName(afterLastSlash(path), room, size);
+}
+
+}  // namespace
+
+__attribute__((noinline)) StackWalk walkStack(const void* faultContext, StackFrame* frames,
+                                              int capacity) {
+    WalkState walk{frames, capacity};
+    walk.framesToSkip = 1;  // walkStack itself
+    if (faultContext != nullptr) walk.startAt = faultingInstruction(faultContext);
+    const _Unwind_Reason_Code end = _Unwind_Backtrace(visitFrame, &walk);
+
+    StackWalk result;
+    if (faultContext != nullptr && walk.count == 0 && walk.startAt != 0 && capacity > 0) {
+        // The unwinder could not cross the signal frame: the faulting frame alone.
+        frames[walk.count++] = StackFrame{walk.startAt, 0};
+        result.frameCount = walk.count;
+        return result;
+    }
+    linkReturnAddresses(frames, walk.count);
+    result.frameCount = walk.count;
+    // A walk that filled the table ends there on purpose: the report's text has room
+    // for fewer rows than the table holds.
+    result.complete = end == _URC_END_OF_STACK || walk.reachedZeroPc || walk.stoppedAtCapacity;
+    return result;
+}
+
+bool locateModule(std::uintptr_t address, ModuleLocation& location) {
+    location.fileName[0] = '\0';
+    location.displayedAddress = address;
+    Dl_info info{};
+    link_map* module = nullptr;
+    if (dladdr1(reinterpret_cast<void*>(address), &info, reinterpret_cast<void**>(&module),
+                RTLD_DL_LINKMAP) == 0 ||
+        module == nullptr) {
+        return false;
+    }
+    if (info.dli_fname != nullptr && info.dli_fname[0] != '\0' && module->l_name[0] != '\0') {
+        copyName(afterLastSlash(info.dli_fname), location.fileName, sizeof location.fileName);
+    } else {
+        programFileName(location.fileName, sizeof location.fileName);
+    }
+    if constexpr (sizeof(std::uintptr_t) > 4) {
+        // 64-bit addresses do not fit the traceback's eight digits; the offset from the
+        // module's load bias does, and it is what addr2line -e MODULE takes.
+        location.displayedAddress = address - static_cast<std::uintptr_t>(module->l_addr);
+    }
+    return true;
+}
+
+}  // namespace zolvex::platform

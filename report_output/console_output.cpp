@@ -1,0 +1,42 @@
+#include "report_output/console_output.h"
+
+namespace zolvex {
+
+namespace {
+
+constexpr int openFailure = 30;
+constexpr int errorDuringWrite = 38;
+
+}  // namespace
+
+Status ConsoleOutputDevice::connect() {
+    const platform::StandardOutput output = platform::connectStandardOutput();
+    if (output.openError != 0) return Status::failure(openFailure, output.openError);
+    handle_ = output.handle;
+    endOfFilePending_ = output.isDiskFile;
+    return Status::success();
+}
+
+Status ConsoleOutputDevice::writeRecord(const char* bytes, std::size_t length) {
+    if (const int error = platform::writeAll(handle_, bytes, length)) {
+        // No usable standard output at all: the record counts as written. Nothing went
+        // to the file either, so there is nothing to cut after.
+        if (platform::isInvalidHandleError(error)) return Status::success();
+        return Status::failure(errorDuringWrite, error);
+    }
+    if (endOfFilePending_) {
+        endOfFilePending_ = false;  // cleared whether the cut succeeds or not
+        if (const int error = platform::setEndOfFile(handle_)) {
+            return Status::failure(errorDuringWrite, error);
+        }
+    }
+    return Status::success();
+}
+
+RecordWriter& consoleOutput() {
+    static ConsoleOutputDevice device;
+    static RecordWriter unit(device, consoleOutputUnitNumber, consoleOutputUnitName);
+    return unit;
+}
+
+}  // namespace zolvex

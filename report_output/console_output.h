@@ -1,0 +1,25 @@
+// The console output unit: number -1, name "CONOUT$", its records on the process's
+// standard output.
+#pragma once
+
+#include "platform/platform.h"
+#include "report_output/record_writer.h"
+
+namespace zolvex {
+
+// Delivers records to the process's standard output as the platform gives it.
+class ConsoleOutputDevice final : public RecordDevice {
+  public:
+    Status connect() override;
+    Status writeRecord(const char* bytes, std::size_t length) override;
+
+  private:
+    platform::Handle handle_ = 0;
+    // A disk file is cut just after the first record, so older data never survives.
+    bool endOfFilePending_ = false;
+};
+
+constexpr int consoleOutputUnitNumber = -1;
+constexpr const char* consoleOutputUnitName = "CONOUT$";
+
+}  // namespace zolvex

@@ -1,0 +1,165 @@
+#include "run_control/error_report.h"
+
+#include <mutex>
+
+#include "platform/platform.h"
+#include "run_control/message_catalogue.h"
+#include "run_control/traceback.h"
+
+namespace zolvex {
+
+namespace {
+
+constexpr int formatMessageFailed = 504;
+constexpr std::size_t filledTextLimit = 392;
+constexpr std::string_view lineEnd = "\r\n";
+constexpr std::string_view programName = "zolvex";
+
+// Room for the system-error line and the message line of any report; small enough for
+// the stack of a fault handler. A report without a traceback needs nothing more.
+constexpr std::size_t messageLinesCapacity = 1024;
+
+// Held for the whole write of one report, so two reports never interleave.
+std::mutex standardErrorLock;
+
+// 1234 -> "1234", -1 -> "-1"; no allocation, no locale.
+std::string_view decimal(long long value, char (&room)[24]) {
+    unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                             : static_cast<unsigned long long>(value);
+    char* end = room + sizeof room;
+    char* first = end;
+    do {
+        *--first = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0) *--first = '-';
+    return {first, static_cast<std::size_t>(end - first)};
+}
+
+void appendInsert(ReportText& text, const ReportInsert& insert) {
+    char room[24];
+    text.append(insert.kind == ReportInsert::Kind::integer ? decimal(insert.integer, room)
+                                                           : insert.text);
+}
+
+// "unit %d, file %s" with -1 and "CONOUT$" -> "unit -1, file CONOUT$". A placeholder
+// left without an insert stays as it is; extra inserts are ignored.
+void appendFilledText(ReportText& text, std::string_view pattern,
+                      std::initializer_list<ReportInsert> inserts) {
+    const ReportInsert* next = inserts.begin();
+    std::size_t copiedUpTo = 0;
+    for (std::size_t at = 0; at + 1 < pattern.size(); ++at) {
+        const char kind = pattern[at + 1];
+        if (pattern[at] != '%' || (kind != 'd' && kind != 'i' && kind != 's')) continue;
+        if (next == inserts.end()) break;
+        text.append(pattern.substr(copiedUpTo, at - copiedUpTo));
+        appendInsert(text, *next++);
+        copiedUpTo = at + 2;
+        ++at;
+    }
+    text.append(pattern.substr(copiedUpTo));
+}
+
+// "zolvex: No space left on device", or entry 504's text when the platform has no
+// description for the code.
+void appendSystemErrorLine(ReportText& text, int osErrorCode) {
+    char description[filledTextLimit + 1];
+    std::size_t length = platform::describeError(osErrorCode, description, sizeof description);
+    if (length == 0) {
+        ReportText substitute(description, sizeof description);
+        appendFilledText(substitute, MessageCatalogue::find(formatMessageFailed)->text,
+                         {osErrorCode});
+        length = substitute.view().size();
+    }
+    text.append(programName);
+    text.append(": ");
+    text.append({description, length});
+    text.append(lineEnd);
+}
+
+std::string_view severityPrefix(Severity severity) {
+    switch (severity) {
+        case Severity::plain:
+            return "";
+        case Severity::info:
+            return "info";
+        case Severity::warning:
+            return "warning";
+        case Severity::error:
+            return "error";
+        case Severity::severe:
+            return "severe";
+    }
+    return "";
+}
+
+// "zolvex: severe (38): error during write, unit -1, file CONOUT$"
+void appendMessageLine(ReportText& text, const CatalogueEntry& entry,
+                       std::initializer_list<ReportInsert> inserts) {
+    text.append(programName);
+    text.append(": ");
+    if (entry.severity != Severity::plain) {
+        char room[24];
+        text.append(severityPrefix(entry.severity));
+        text.append(" (");
+        text.append(decimal(entry.number, room));
+        text.append("): ");
+    }
+    char filled[filledTextLimit + 1];
+    ReportText filledText(filled, sizeof filled);
+    appendFilledText(filledText, entry.text, inserts);
+    text.append(filledText.view());
+    text.append(lineEnd);
+}
+
+void writeReport(std::string_view text) {
+    const std::lock_guard<std::mutex> oneReportAtATime(standardErrorLock);
+    platform::writeStandardError(text.data(), text.size());
+}
+
+// Writes the message lines, with the traceback when it is wanted and this thread may
+// produce one; another thread's traceback in progress leaves this report without one.
+void writeWithTraceback(std::string_view messageLines, const void* faultContext) {
+    TracebackLease lease;
+    if (!lease.held()) {
+        writeReport(messageLines);
+        return;
+    }
+    ReportText whole = lease.reportText();
+    whole.append(messageLines);
+    lease.appendTraceback(whole, faultContext);
+    writeReport(whole.view());
+}
+
+void report(int number, std::initializer_list<ReportInsert> inserts, int osErrorCode,
+            const void* faultContext) {
+    const CatalogueEntry* found = MessageCatalogue::find(number);
+    const CatalogueEntry entry =
+        found != nullptr ? *found : CatalogueEntry{number, Severity::severe, "no catalogue text"};
+
+    char messageArea[messageLinesCapacity];
+    ReportText messageLines(messageArea, sizeof messageArea);
+    if (osErrorCode != noOsError) appendSystemErrorLine(messageLines, osErrorCode);
+    appendMessageLine(messageLines, entry, inserts);
+
+    const bool wantsTraceback = entry.severity >= Severity::error && tracebackContextExists();
+    if (wantsTraceback) {
+        writeWithTraceback(messageLines.view(), faultContext);
+    } else {
+        writeReport(messageLines.view());
+    }
+    if (entry.severity == Severity::severe) endRun(number & 0xFFFF);
+}
+
+}  // namespace
+
+void reportRunTimeError(int number, std::initializer_list<ReportInsert> inserts, int osErrorCode) {
+    report(number, inserts, osErrorCode, nullptr);
+}
+
+void reportRunTimeErrorAtFault(int number, const void* faultContext,
+                               std::initializer_list<ReportInsert> inserts) {
+    report(number, inserts, noOsError, faultContext);
+}
+
+}  // namespace zolvex

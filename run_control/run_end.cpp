@@ -1,0 +1,34 @@
+// The close-down that every end of a run goes through.
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "platform/platform.h"
+#include "report_output/record_writer.h"
+#include "run_control/error_report.h"
+#include "run_control/traceback.h"
+
+namespace zolvex {
+
+namespace {
+
+std::atomic_flag closingDown = ATOMIC_FLAG_INIT;
+
+[[noreturn]] void waitForTheEnd() {
+    for (;;) std::this_thread::sleep_for(std::chrono::hours(1));
+}
+
+}  // namespace
+
+[[noreturn]] void endRun(int status) {
+    // The first thread here decides the status; any other waits for the process to end
+    // under it, so the context is released and the unit closed once.
+    if (closingDown.test_and_set()) waitForTheEnd();
+    releaseTracebackContext();
+    // Never waits: a unit whose statement another thread is in the middle of is
+    // skipped, and what that statement has not written yet is never written.
+    (void)consoleOutput().tryClose();
+    platform::exitProcess(status);
+}
+
+}  // namespace zolvex

@@ -1,0 +1,142 @@
+#include "run_control/traceback.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+namespace zolvex {
+
+namespace {
+
+constexpr std::string_view lineEnd = "\r\n";
+// "Image" in 19, "PC" in 10, "Routine" in 19, "Line" in 12, "Source" in 19.
+constexpr std::string_view header =
+    "Image              PC        Routine            Line        Source             ";
+constexpr std::string_view abnormalEnd = "Stack trace terminated abnormally.";
+constexpr std::string_view unknown = "Unknown";
+
+constexpr std::size_t imageWidth = 17;
+constexpr std::size_t routineWidth = 17;
+constexpr std::size_t lineWidth = 10;
+constexpr int pcDigits = 8;
+
+// More frames than the report text has room for rows (16,384 / 69 bytes).
+constexpr int frameTableCapacity = 300;
+
+std::atomic<bool> contextExists{false};
+
+// Shared by every traceback; the lease gives one thread at a time the use of them.
+// Static, not on the stack: a fault handler runs on a small alternate stack.
+std::atomic_flag tracebackBusy = ATOMIC_FLAG_INIT;
+char reportArea[reportTextCapacity];
+platform::StackFrame frameTable[frameTableCapacity];
+
+// Writes `text` into `field`, cut or filled with blanks to `width`.
+std::size_t leftAligned(char* field, std::string_view text, std::size_t width) {
+    const std::size_t shown = std::min(text.size(), width);
+    std::memcpy(field, text.data(), shown);
+    std::memset(field + shown, ' ', width - shown);
+    return width;
+}
+
+std::size_t rightAligned(char* field, std::string_view text, std::size_t width) {
+    const std::size_t shown = std::min(text.size(), width);
+    std::memset(field, ' ', width - shown);
+    std::memcpy(field + width - shown, text.data(), shown);
+    return width;
+}
+
+// 0x401A2F -> "00401A2F"; an address wider than eight digits shows all of them.
+std::size_t hexadecimal(char* field, std::uintptr_t value) {
+    char digits[2 * sizeof value];
+    int count = 0;
+    do {
+        digits[count++] = "0123456789ABCDEF"[value & 0xF];
+        value >>= 4;
+    } while (value != 0);
+    std::size_t length = 0;
+    for (int pad = count; pad < pcDigits; ++pad) field[length++] = '0';
+    while (count > 0) field[length++] = digits[--count];
+    return length;
+}
+
+bool appendRow(ReportText& text, std::string_view image, std::uintptr_t pc) {
+    char row[128];
+    std::size_t length = leftAligned(row, image, imageWidth);
+    length += leftAligned(row + length, "  ", 2);
+    length += hexadecimal(row + length, pc);
+    length += leftAligned(row + length, "  ", 2);
+    length += leftAligned(row + length, unknown, routineWidth);
+    length += leftAligned(row + length, "  ", 2);
+    length += rightAligned(row + length, unknown, lineWidth);
+    length += leftAligned(row + length, "  ", 2);
+    length += leftAligned(row + length, unknown, unknown.size());
+    length += leftAligned(row + length, lineEnd, lineEnd.size());
+    return text.append({row, length});
+}
+
+}  // namespace
+
+ReportText::ReportText(char* area, std::size_t capacity) : area_(area), capacity_(capacity) {
+    area_[0] = '\0';
+}
+
+bool ReportText::append(std::string_view text) {
+    if (cut_) return false;
+    const std::size_t room = capacity_ - 1 - length_;
+    const std::size_t taken = std::min(room, text.size());
+    std::memcpy(area_ + length_, text.data(), taken);
+    length_ += taken;
+    area_[length_] = '\0';
+    cut_ = taken < text.size();
+    return !cut_;
+}
+
+void createTracebackContext() {
+    contextExists.store(true);
+}
+void releaseTracebackContext() {
+    contextExists.store(false);
+}
+bool tracebackContextExists() {
+    return contextExists.load();
+}
+
+void appendTracebackRows(ReportText& text, const platform::StackFrame* frames,
+                         platform::StackWalk walk, ModuleLocator locate) {
+    bool fits = true;
+    if (walk.frameCount > 0) fits = text.append(header) && text.append(lineEnd);
+    for (int i = 0; fits && i < walk.frameCount; ++i) {
+        const platform::StackFrame& frame = frames[i];
+        if (frame.programCounter == 0) break;
+        platform::ModuleLocation module;
+        if (!locate(frame.programCounter, module)) {
+            module.fileName[0] = '\0';
+            module.displayedAddress = frame.programCounter;
+        }
+        fits = appendRow(text, module.fileName, module.displayedAddress);
+        if (frame.returnAddress == 0) break;
+    }
+    if (fits && !walk.complete) {
+        (void)(text.append(lineEnd) && text.append(abnormalEnd) && text.append(lineEnd));
+    }
+}
+
+TracebackLease::TracebackLease() : held_(!tracebackBusy.test_and_set(std::memory_order_acquire)) {}
+
+TracebackLease::~TracebackLease() {
+    if (held_) tracebackBusy.clear(std::memory_order_release);
+}
+
+ReportText TracebackLease::reportText() {
+    return ReportText(reportArea, sizeof reportArea);
+}
+
+__attribute__((noinline)) void TracebackLease::appendTraceback(ReportText& text,
+                                                               const void* faultContext) {
+    const platform::StackWalk walk =
+        platform::walkStack(faultContext, frameTable, frameTableCapacity);
+    appendTracebackRows(text, frameTable, walk);
+}
+
+}  // namespace zolvex
