@@ -1,0 +1,32 @@
+// The floating-point environment of the run: every exception masked, rounding to
+// nearest with ties to even, x87 precision of 53 bits; and flush-to-zero for the
+// routine of the run.
+#pragma once
+
+namespace zolvex {
+
+struct ProcessorIdentity {
+    char vendor[13] = {};  // "GenuineIntel", "AuthenticAMD", ...; "" if none
+    bool sse2 = false;     // the SSE2 generation or later
+    bool denormalsAreZeroSupported = false;
+};
+
+// Clears the exception flags, masks every exception and turns both denormal modes off.
+void initializeFloatingPointEnvironment();
+
+// Asks the processor once; later calls give the same answer.
+const ProcessorIdentity& processorIdentity();
+
+// Denormal results become zero; on Intel processors of the SSE2 generation that
+// support it, denormal operands count as zero too.
+void setFlushToZero();
+
+// The raw control state, for tests: the x87 control word and MXCSR on x86 (0 where the
+// processor has none), the FPCR on AArch64.
+struct FloatingPointControl {
+    unsigned x87ControlWord = 0;
+    unsigned sseControl = 0;
+};
+FloatingPointControl currentFloatingPointControl();
+
+}  // namespace zolvex

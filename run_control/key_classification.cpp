@@ -1,0 +1,80 @@
+#include "run_control/key_classification.h"
+
+#include <array>
+
+namespace zolvex {
+namespace {
+
+constexpr std::array<std::uint16_t, 12> countedEnhancedKeys = {
+    0x1C,  // keypad Enter
+    0x35,  // keypad /
+    0x47,  // Home
+    0x48,  // Up
+    0x49,  // Page Up
+    0x4B,  // Left
+    0x4D,  // Right
+    0x4F,  // End
+    0x50,  // Down
+    0x51,  // Page Down
+    0x52,  // Insert
+    0x53,  // Delete
+};
+
+// One row per scan code 0x00-0x58; bit n set: the key counts in modifier class n.
+constexpr unsigned char N = 1 << static_cast<int>(ModifierClass::none);
+constexpr unsigned char S = 1 << static_cast<int>(ModifierClass::shift);
+constexpr unsigned char C = 1 << static_cast<int>(ModifierClass::ctrl);
+constexpr unsigned char L = 1 << static_cast<int>(ModifierClass::alt);
+
+// clang-format off
+constexpr std::array<unsigned char, 0x59> normalKeyTable = {
+    0,     L,     L,     C | L, L,     L,     L,     L,      // 00-07: Esc, 1-6
+    L,     L,     L,     L,     L,     L,     L,     S | C | L,  // 08-0F: 7-0, -, =, BS, Tab
+    L,     L,     L,     L,     L,     L,     L,     L,      // 10-17: Q-I
+    L,     L,     L,     L,     L,     0,     L,     L,      // 18-1F: O, P, [, ], Enter, Ctrl, A, S
+    L,     L,     L,     L,     L,     L,     L,     L,      // 20-27: D-L, ;
+    L,     L,     0,     0,     L,     L,     L,     L,      // 28-2F: ', `, LShift, \, Z-V
+    L,     L,     L,     L,     L,     L,     0,     0,      // 30-37: B-M, ",", ".", /, RShift, kp*
+    0,     0,     0,     N | S | C | L, N | S | C | L, N | S | C | L, N | S | C | L,
+    N | S | C | L,                                           // 38-3F: Alt, Space, Caps, F1-F5
+    N | S | C | L, N | S | C | L, N | S | C | L, N | S | C | L, N | S | C | L, 0, 0,
+    N | C,                                                   // 40-47: F6-F10, NumLk, ScrLk, kp7
+    N | C, N | C, 0,     N | C, 0,     N | C, 0,     N | C,  // 48-4F: kp8, kp9, kp-, kp4-6, kp+, kp1
+    N | C, N | C, N | C, N | C, 0,     0,     0,     N | S | C | L,  // 50-57: kp2, kp3, kp0,
+                                                                      // kp., -, -, -, F11
+    N | S | C | L,                                           // 58: F12
+};
+// clang-format on
+
+}  // namespace
+
+ModifierClass modifierClassOf(std::uint32_t controlKeyState) {
+    namespace K = platform::ControlKeyState;
+    if (controlKeyState & (K::leftAltPressed | K::rightAltPressed)) return ModifierClass::alt;
+    if (controlKeyState & (K::leftCtrlPressed | K::rightCtrlPressed)) return ModifierClass::ctrl;
+    if (controlKeyState & K::shiftPressed) return ModifierClass::shift;
+    return ModifierClass::none;
+}
+
+bool isCountedEnhancedKey(std::uint16_t scanCode) {
+    for (std::uint16_t counted : countedEnhancedKeys) {
+        if (counted == scanCode) return true;
+    }
+    return false;
+}
+
+bool isCountedNormalKey(std::uint16_t scanCode, ModifierClass modifiers) {
+    if (scanCode >= normalKeyTable.size()) return false;
+    return (normalKeyTable[scanCode] >> static_cast<int>(modifiers)) & 1;
+}
+
+bool isKeystroke(const platform::ConsoleInputEvent& event) {
+    if (!event.isKeyEvent || !event.keyDown) return false;
+    if (event.character != 0) return true;
+    if (event.controlKeyState & platform::ControlKeyState::enhancedKey) {
+        return isCountedEnhancedKey(event.scanCode);
+    }
+    return isCountedNormalKey(event.scanCode, modifierClassOf(event.controlKeyState));
+}
+
+}  // namespace zolvex

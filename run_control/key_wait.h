@@ -1,0 +1,11 @@
+// The keystroke wait: looks at the console's pending input and says whether a keystroke
+// is waiting there, without taking anything from it.
+#pragma once
+
+namespace zolvex {
+
+// True when at least one pending console input event is a keystroke. Returns at once;
+// every failure (no console input, no count, no copy) is a false result.
+bool keyWaiting();
+
+}  // namespace zolvex
