@@ -24,6 +24,7 @@ struct GeneralFieldShape {
 
 inline constexpr GeneralFieldShape singleFieldShape{15, 7, 2};
 inline constexpr GeneralFieldShape doubleFieldShape{24, 15, 3};
+inline constexpr int maxGeneralFieldWidth = doubleFieldShape.width;
 
 // Writes exactly w characters to out: NaN, Infinity, the fixed form F(w-e-2).(d-k)
 // followed by e + 2 blanks, or the exponent form; a zero of either sign is written like

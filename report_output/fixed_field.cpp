@@ -1,0 +1,155 @@
+#include "report_output/fixed_field.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <new>
+
+#include "report_output/decimal_digits.h"
+
+namespace zolvex {
+
+namespace {
+
+char* obtainFromHeap(std::size_t length) {
+    return new (std::nothrow) char[length];
+}
+void releaseToHeap(char* area) {
+    delete[] area;
+}
+
+constexpr std::string_view blanks128 =
+    "                                                                "
+    "                                                                ";
+
+void fill(char* out, unsigned width, char c) {
+    std::memset(out, c, width);
+}
+
+// "NaN" right-justified; fewer than three places: asterisks.
+void layOutNan(char* out, unsigned w) {
+    if (w < 3) return fill(out, w, '*');
+    fill(out, w - 3, ' ');
+    std::memcpy(out + w - 3, "NaN", 3);
+}
+
+// "Infinity" when it fits with its sign, else "Inf", else asterisks.
+void layOutInfinity(char* out, unsigned w, bool negative) {
+    const unsigned sign = negative ? 1 : 0;
+    const std::string_view text = w >= sign + 8 ? "Infinity" : "Inf";
+    if (sign + text.size() > w) return fill(out, w, '*');
+    const unsigned start = w - static_cast<unsigned>(text.size());
+    fill(out, start, ' ');
+    std::memcpy(out + start, text.data(), text.size());
+    if (negative) out[start - 1] = '-';
+}
+
+// The digit at position `position` of the digit string, counted from 1; positions
+// before the first digit and past the last one are "0".
+char digitAt(const DecimalDigits& digits, std::int64_t position) {
+    if (digits.kind != DigitsKind::finite) return '0';
+    if (position < 1 || position > digits.length) return '0';
+    return digits.digit(static_cast<int>(position - 1));
+}
+
+// Built from the right: d fraction digits, the point, the integer digits or a lone "0"
+// when there is room for it, then the sign. -0.125 F4.2 -> "-.12"; F5.2 -> "-0.12".
+void layOutNumber(char* out, unsigned w, unsigned d, const DecimalDigits& digits) {
+    const bool finite = digits.kind == DigitsKind::finite;
+    const bool negative = finite && digits.negative;  // a zero result has no sign
+    const std::int64_t exponent = finite ? digits.exponent : 0;
+    const std::int64_t integerDigits = std::max<std::int64_t>(exponent, 0);
+    const std::int64_t needed = std::int64_t{d} + 1 + integerDigits + (negative ? 1 : 0);
+    if (needed > w) return fill(out, w, '*');
+
+    fill(out, w, ' ');
+    std::int64_t at = w;  // one past the next place to write, moving left
+    for (std::int64_t j = d; j >= 1; --j) out[--at] = digitAt(digits, exponent + j);
+    out[--at] = '.';
+    if (exponent > 0) {
+        for (std::int64_t j = exponent; j >= 1; --j) out[--at] = digitAt(digits, j);
+    } else if (w > d + 1 && !(w == d + 2 && negative)) {
+        out[--at] = '0';
+    }
+    if (negative) out[--at] = '-';
+}
+
+template <typename Float>
+void layOutField(char* out, Float value, unsigned w, unsigned d) {
+    if (w == 0) return;
+    // Counts past 2^30 are cut to 2^30: either way the request is for more than 37
+    // digits, so the same first 37 come back and every later one is "0".
+    constexpr unsigned countLimit = 1u << 30;
+    const int fractionDigits = static_cast<int>(std::min(d, countLimit));
+    const int cap = static_cast<int>(std::min(w, countLimit));
+    const DecimalDigits digits =
+        toDecimalDigits(value, DigitRequest::fraction(fractionDigits, cap));
+    switch (digits.kind) {
+        case DigitsKind::nan:
+            return layOutNan(out, w);
+        case DigitsKind::infinity:
+            return layOutInfinity(out, w, digits.negative);
+        case DigitsKind::zero:
+        case DigitsKind::finite:
+            return layOutNumber(out, w, d, digits);
+    }
+}
+
+std::size_t perCallAreaLength(unsigned w, unsigned d) {
+    return 2 * std::max(std::size_t{w} + 2, std::size_t{d} + 2) + 4;
+}
+
+}  // namespace
+
+WorkAreaSource heapWorkArea() {
+    return {obtainFromHeap, releaseToHeap};
+}
+
+template <typename Float>
+FixedField::FixedField(Float value, unsigned w, unsigned d, WorkAreaSource source)
+    : width_(w), source_(source) {
+    if (w > maxLocalWidth || d > maxLocalFractionDigits) {
+        perCallArea_ = source_.obtain(perCallAreaLength(w, d));
+        if (perCallArea_ == nullptr) {
+            lacksWorkArea_ = true;
+            return;
+        }
+    }
+    layOutField(perCallArea_ != nullptr ? perCallArea_ : local_, value, w, d);
+}
+
+FixedField::~FixedField() {
+    if (perCallArea_ != nullptr) source_.release(perCallArea_);
+}
+
+std::string_view FixedField::text() const {
+    if (lacksWorkArea_) return {};
+    return {characters(), width_};
+}
+
+Status FixedField::appendTo(RecordWriter& unit) const {
+    if (!lacksWorkArea_) return unit.append(characters(), width_);
+    for (std::size_t left = width_; left > 0;) {
+        const std::size_t chunk = std::min(left, blanks128.size());
+        if (const Status status = unit.append(blanks128.data(), chunk); !status.ok()) {
+            return status;
+        }
+        left -= chunk;
+    }
+    return Status::success();
+}
+
+void FixedField::copyTo(char* out) const {
+    if (lacksWorkArea_) return fill(out, width_, ' ');
+    std::memcpy(out, characters(), width_);
+}
+
+FixedField formatFixed(float value, unsigned w, unsigned d, WorkAreaSource source) {
+    return FixedField(value, w, d, source);
+}
+
+FixedField formatFixed(double value, unsigned w, unsigned d, WorkAreaSource source) {
+    return FixedField(value, w, d, source);
+}
+
+}  // namespace zolvex

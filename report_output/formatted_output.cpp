@@ -1,0 +1,121 @@
+#include "report_output/formatted_output.h"
+
+#include <bit>
+#include <cstdint>
+
+#include "report_output/fixed_field.h"
+#include "report_output/statement_failure.h"
+
+namespace zolvex {
+
+namespace {
+
+constexpr int formatMismatch = 61;  // "format/variable-type mismatch, unit %d, file %s"
+constexpr int noDataEntry = 105;    // "there is no data-edit-descriptor to match ..."
+
+// A with a number: its storage bytes, least significant first, whatever the host's order.
+template <typename Bits>
+Status appendStorageBytes(RecordWriter& unit, Bits bits) {
+    char bytes[sizeof(Bits)];
+    for (std::size_t i = 0; i < sizeof(Bits); ++i) {
+        bytes[i] = static_cast<char>(static_cast<unsigned char>(bits >> (8 * i)));
+    }
+    return unit.append(bytes, sizeof bytes);
+}
+
+Status appendTextField(RecordWriter& unit, const OutputItem& item) {
+    switch (item.kind) {
+        case OutputItem::Kind::text:
+            return unit.append(item.text);
+        case OutputItem::Kind::single:
+            return appendStorageBytes(unit, std::bit_cast<std::uint32_t>(item.single));
+        case OutputItem::Kind::double_:
+            return appendStorageBytes(unit, std::bit_cast<std::uint64_t>(item.double_));
+    }
+    return Status::success();
+}
+
+Status appendFixedField(RecordWriter& unit, const LayoutItem& entry, const OutputItem& item) {
+    switch (item.kind) {
+        case OutputItem::Kind::text:
+            return Status::failure(formatMismatch);
+        case OutputItem::Kind::single:
+            return formatFixed(item.single, entry.width, entry.fractionDigits).appendTo(unit);
+        case OutputItem::Kind::double_:
+            return formatFixed(item.double_, entry.width, entry.fractionDigits).appendTo(unit);
+    }
+    return Status::success();
+}
+
+// The walk of one statement over its layout. The layout as a whole is one group: at its
+// end with items left, the record ends and the walk starts again at the first entry.
+class StatementWalk {
+  public:
+    StatementWalk(RecordWriter& unit, Layout layout, OutputItems items)
+        : unit_(unit), layout_(layout), items_(items) {}
+
+    Status run() {
+        for (;;) {
+            if (remainingRepeats_ > 0) {
+                --remainingRepeats_;
+            } else if (next_ < layout_.size()) {
+                current_ = next_++;
+                // A repeat of 0 is read as 1: every entry acts at least once.
+                remainingRepeats_ = layout_[current_].repeat > 0 ? layout_[current_].repeat - 1 : 0;
+            } else {
+                // End of the layout.
+                if (nextItem_ == items_.size()) return Status::success();
+                if (!sawDataEntry_) return Status::failure(noDataEntry);
+                if (const Status status = unit_.endRecord(); !status.ok()) return status;
+                next_ = 0;
+                continue;
+            }
+            const LayoutItem& entry = layout_[current_];
+            if (entry.kind == LayoutItem::Kind::slash) {
+                if (const Status status = unit_.endRecord(); !status.ok()) return status;
+                continue;
+            }
+            sawDataEntry_ = true;
+            if (nextItem_ == items_.size()) return Status::success();
+            const OutputItem& item = items_[nextItem_++];
+            const Status status = entry.kind == LayoutItem::Kind::A
+                                      ? appendTextField(unit_, item)
+                                      : appendFixedField(unit_, entry, item);
+            if (!status.ok()) return status;
+        }
+    }
+
+  private:
+    RecordWriter& unit_;
+    Layout layout_;
+    OutputItems items_;
+    std::size_t next_ = 0;     // the entry after the current one
+    std::size_t current_ = 0;  // the entry being acted on
+    unsigned remainingRepeats_ = 0;
+    std::size_t nextItem_ = 0;
+    bool sawDataEntry_ = false;  // the layout has an A or F entry that has been reached
+};
+
+}  // namespace
+
+Status writeFormattedTo(RecordWriter& unit, Layout layout, OutputItems items) {
+    if (const Status status = unit.beginStatement(); !status.ok()) return status;
+    if (const Status status = StatementWalk(unit, layout, items).run(); !status.ok()) {
+        unit.abandonStatement();
+        return status;
+    }
+    return unit.endStatement();
+}
+
+void writeFormatted(Layout layout, OutputItems items) {
+    RecordWriter& unit = consoleOutput();
+    if (const Status status = writeFormattedTo(unit, layout, items); !status.ok()) {
+        reportStatementFailure(status, unit);
+    }
+}
+
+void writeFormatted(Layout layout, std::initializer_list<OutputItem> items) {
+    writeFormatted(layout, OutputItems(items.begin(), items.size()));
+}
+
+}  // namespace zolvex

@@ -1,0 +1,244 @@
+#include "report_output/fixed_field.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <limits>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "tests/support/captured_records.h"
+
+namespace zolvex {
+namespace {
+
+struct FixedCase {
+    double value;
+    bool single;  // the value is taken as a binary32
+    unsigned w, d;
+    const char* field;
+};
+
+std::string fieldOf(const FixedCase& c) {
+    if (c.single) return std::string(formatFixed(static_cast<float>(c.value), c.w, c.d).text());
+    return std::string(formatFixed(c.value, c.w, c.d).text());
+}
+
+void expectFields(const std::vector<FixedCase>& cases) {
+    for (const FixedCase& c : cases) {
+        EXPECT_EQ(fieldOf(c), c.field)
+            << (c.single ? "single " : "double ") << c.value << " F" << c.w << "." << c.d;
+    }
+}
+
+constexpr bool single = true;
+constexpr bool dbl = false;
+constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+
+TEST(FixedField, LeadingZeroOnlyWhenThereIsRoom) {
+    expectFields({
+        {0.125, single, 5, 2, " 0.12"},
+        {0.125, single, 4, 2, "0.12"},
+        {0.125, single, 3, 2, ".12"},
+        {-0.125, single, 5, 2, "-0.12"},
+        {-0.125, single, 4, 2, "-.12"},  // the sign takes the zero's place
+        {-0.125, single, 3, 2, "***"},
+        {0.5, single, 4, 3, ".500"},
+        {-0.5, single, 5, 3, "-.500"},
+        {-0.5, single, 4, 3, "****"},
+        {0.25, single, 2, 0, "0."},
+        {0.75, single, 2, 0, "1."},
+    });
+}
+
+TEST(FixedField, RoundsTiesToEven) {
+    expectFields({
+        {0.125, single, 5, 2, " 0.12"},
+        {0.375, single, 5, 2, " 0.38"},
+        {2.5, single, 3, 0, " 2."},
+        {1.5, single, 3, 0, " 2."},
+        {0.5, single, 3, 0, " 0."},
+        {-2.5, dbl, 4, 0, " -2."},
+        {0.0625, dbl, 6, 3, " 0.062"},
+    });
+}
+
+TEST(FixedField, ZeroResultsHaveNoSign) {
+    expectFields({
+        {-0.0, dbl, 5, 2, " 0.00"},
+        {0.0, single, 5, 2, " 0.00"},
+        {-0.004, single, 5, 2, " 0.00"},
+        {-0.006, single, 5, 2, "-0.01"},
+        {0.006, single, 5, 2, " 0.01"},
+        {-0.4, dbl, 2, 0, "0."},
+        {-0.0, dbl, 3, 2, ".00"},
+        {-0.0, dbl, 1, 0, "."},
+    });
+}
+
+TEST(FixedField, CarryAddsAnIntegerDigit) {
+    expectFields({
+        {9.996, single, 5, 2, "10.00"},
+        {99.996, single, 5, 2, "*****"},  // needs six
+        {-9.996, single, 6, 2, "-10.00"},
+        {0.996, dbl, 4, 2, "1.00"},
+        {9.5, dbl, 3, 0, "10."},
+    });
+}
+
+TEST(FixedField, TooWideIsAsterisks) {
+    expectFields({
+        {100.0, dbl, 4, 2, "****"},
+        {-1.0, dbl, 3, 1, "***"},
+        {1.0, dbl, 1, 1, "*"},
+        {12345.0, single, 6, 1, "******"},
+        {12345.0, single, 7, 1, "12345.0"},
+    });
+}
+
+TEST(FixedField, NanAndInfinity) {
+    expectFields({
+        {inf, dbl, 13, 8, "     Infinity"},
+        {-inf, dbl, 13, 8, "    -Infinity"},
+        {nan, dbl, 13, 8, "          NaN"},
+        {-nan, single, 13, 8, "          NaN"},
+        {-inf, dbl, 5, 2, " -Inf"},
+        {-inf, single, 8, 1, "    -Inf"},  // "-Infinity" needs nine
+        {inf, single, 8, 1, "Infinity"},
+        {inf, dbl, 3, 1, "Inf"},
+        {-inf, dbl, 3, 1, "***"},
+        {nan, dbl, 3, 1, "NaN"},
+        {nan, dbl, 2, 1, "**"},
+    });
+}
+
+TEST(FixedField, ThirtySevenSignificantDigitsAtMost) {
+    expectFields({
+        {std::numeric_limits<float>::max(), single, 42, 2,
+         "340282346638528859811704183484516925400.00"},
+        {1.0 / 3.0, dbl, 42, 40, "0.3333333333333333148296162562473909929000"},
+    });
+}
+
+TEST(FixedField, TheReportsFields) {
+    expectFields({
+        {-0.0250148773193359375, single, 13, 8, "  -0.02501488"},
+        {-0.025015644729137420654296875, single, 13, 8, "  -0.02501564"},
+        {std::bit_cast<double>(0xBF999DB37D202400), dbl, 13, 9, " -0.025015645"},
+        {-39.97498321533203125, single, 13, 5, "    -39.97498"},
+        {std::bit_cast<double>(0xC043FCCC49905BFC), dbl, 13, 6, "   -39.974984"},
+    });
+}
+
+TEST(FixedField, WidthZeroIsEmpty) {
+    EXPECT_EQ(formatFixed(1.0, 0, 0).text(), "");
+    EXPECT_EQ(formatFixed(1.0f, 0, 5).text(), "");
+}
+
+// Fields that snprintf can also write: a nonzero result with room for the leading zero
+// and at most 37 significant digits. Both must agree character for character.
+TEST(FixedField, AgreesWithPrintfWhereBothApply) {
+    std::mt19937_64 random(20240611);
+    int compared = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const bool asSingle = i % 2 == 0;
+        const std::uint64_t bits = random();
+        const double value = asSingle ? double(std::bit_cast<float>(std::uint32_t(bits)))
+                                      : std::bit_cast<double>(bits);
+        if (!std::isfinite(value) || std::fabs(value) > 1e30 || std::fabs(value) < 1e-30) continue;
+        const unsigned d = static_cast<unsigned>(random() % 20);
+        char expected[128];
+        // "#": the point is written also when d is 0, as the field writes it.
+        std::snprintf(expected, sizeof expected, "%#.*f", int(d), value);
+        const std::string text = expected;
+        const std::size_t significant = text.find_first_of("123456789");
+        if (significant == std::string::npos) continue;  // a zero result: tables cover it
+        const std::size_t lastDigit = text.size() - 1;
+        const std::size_t digitCount = lastDigit - significant + 1 - (text.find('.') > significant);
+        if (digitCount > 37) continue;
+        const unsigned w = static_cast<unsigned>(text.size() + random() % 4);
+        if (w > FixedField::maxLocalWidth) continue;
+        std::snprintf(expected, sizeof expected, "%#*.*f", int(w), int(d), value);
+        const FixedCase c{value, asSingle, w, d, expected};
+        ASSERT_EQ(fieldOf(c), expected) << std::hexfloat << value << " F" << w << "." << d;
+        ++compared;
+    }
+    EXPECT_GT(compared, 1000);
+}
+
+// The per-call area of a wide field: its size, its release, and the field without one.
+struct WorkAreaLog {
+    static inline std::vector<std::size_t> obtained;
+    static inline int released = 0;
+    static char* obtain(std::size_t length) {
+        obtained.push_back(length);
+        return new char[length];
+    }
+    static void release(char* area) {
+        ++released;
+        delete[] area;
+    }
+    static char* refuse(std::size_t length) {
+        obtained.push_back(length);
+        return nullptr;
+    }
+};
+
+TEST(FixedField, WideFieldsTakeAPerCallArea) {
+    struct Case {
+        unsigned w, d;
+        std::size_t areaLength;  // 0: the fixed area
+    };
+    const Case cases[] = {
+        {61, 2, 0}, {61, 62, 0}, {62, 2, 132}, {10, 63, 134}, {120, 100, 248},
+    };
+    for (const Case& c : cases) {
+        WorkAreaLog::obtained.clear();
+        WorkAreaLog::released = 0;
+        {
+            const FixedField field =
+                formatFixed(1.5, c.w, c.d, {WorkAreaLog::obtain, WorkAreaLog::release});
+            EXPECT_EQ(field.text().size(), c.w);
+        }
+        if (c.areaLength == 0) {
+            EXPECT_TRUE(WorkAreaLog::obtained.empty()) << c.w << "." << c.d;
+        } else {
+            EXPECT_EQ(WorkAreaLog::obtained, std::vector<std::size_t>{c.areaLength});
+            EXPECT_EQ(WorkAreaLog::released, 1);
+        }
+    }
+}
+
+TEST(FixedField, WideFieldContentIsExact) {
+    // 0.1 is 0.1000000000000000055511151231257827021181583..., cut to 37 digits.
+    const std::string field(formatFixed(0.1, 120, 100).text());
+    EXPECT_EQ(field, std::string(18, ' ') + "0.1000000000000000055511151231257827021" +
+                         std::string(63, '0'));
+    EXPECT_EQ(formatFixed(-2.0f, 70, 3).text(), std::string(64, ' ') + "-2.000");
+    EXPECT_EQ(formatFixed(1.0, 10, 63).text(), "**********");
+}
+
+TEST(FixedField, WideFieldWithoutAreaIsBlanks) {
+    const FixedField field = formatFixed(1.5, 300, 2, {WorkAreaLog::refuse, WorkAreaLog::release});
+    EXPECT_FALSE(field.holdsCharacters());
+    EXPECT_EQ(field.width(), 300u);
+
+    testing::CapturedUnit captured;
+    ASSERT_TRUE(captured.unit.beginStatement().ok());
+    ASSERT_TRUE(field.appendTo(captured.unit).ok());
+    ASSERT_TRUE(formatFixed(1.5, 5, 2).appendTo(captured.unit).ok());
+    ASSERT_TRUE(captured.unit.endStatement().ok());
+    EXPECT_EQ(captured.device.records(), std::vector<std::string>{std::string(300, ' ') + " 1.50"});
+
+    char copy[300];
+    field.copyTo(copy);
+    EXPECT_EQ(std::string(copy, 300), std::string(300, ' '));
+}
+
+}  // namespace
+}  // namespace zolvex

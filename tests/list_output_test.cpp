@@ -1,0 +1,191 @@
+#include "report_output/list_output.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "tests/support/captured_records.h"
+
+namespace zolvex {
+namespace {
+
+using Records = std::vector<std::string>;
+
+std::string generalField(float value) {
+    char out[singleFieldShape.width];
+    formatGeneralField(value, singleFieldShape.width, singleFieldShape.digits,
+                       singleFieldShape.exponentDigits, out);
+    return std::string(out, sizeof out);
+}
+
+std::string generalField(double value) {
+    char out[doubleFieldShape.width];
+    formatGeneralField(value, doubleFieldShape.width, doubleFieldShape.digits,
+                       doubleFieldShape.exponentDigits, out);
+    return std::string(out, sizeof out);
+}
+
+float singleFromBits(std::uint32_t bits) {
+    return std::bit_cast<float>(bits);
+}
+double doubleFromBits(std::uint64_t bits) {
+    return std::bit_cast<double>(bits);
+}
+
+TEST(GeneralField, SingleFormChoice) {
+    struct Case {
+        float value;
+        const char* field;
+    };
+    const float inf = std::numeric_limits<float>::infinity();
+    const Case cases[] = {
+        {-0.0f, "  0.0000000E+00"},
+        {0.0f, "  0.0000000E+00"},
+        {singleFromBits(0x3DCCCCCC), "  9.9999994E-02"},  // just below 0.1
+        {singleFromBits(0x3DCCCCCD), "  0.1000000    "},  // 0.1
+        {1.0f, "   1.000000    "},
+        {-1.0f, "  -1.000000    "},
+        {123.456f, "   123.4560    "},
+        {9999999.0f, "   9999999.    "},
+        {1.0e7f, "  1.0000000E+07"},
+        // Seven nines followed by a 4: the decade stays.
+        {singleFromBits(0x3F7FFFFF), "  0.9999999    "},  // 0.99999994
+        {singleFromBits(0x3800AB63), "  3.0677194E-05"},
+        {-singleFromBits(0x3800AB63), " -3.0677194E-05"},
+        {singleFromBits(0x3B900000), "  4.3945312E-03"},  // a tie at the eighth digit
+        {singleFromBits(0x00000001), "  1.4012985E-45"},
+        {singleFromBits(0x7F7FFFFF), "  3.4028235E+38"},
+        {-singleFromBits(0x7F7FFFFF), " -3.4028235E+38"},
+        {std::numeric_limits<float>::quiet_NaN(), " NaN           "},
+        {inf, " Infinity      "},
+        {-inf, " -Infinity     "},
+        {1.0e-10f, "  1.0000000E-10"},  // zero to nine fraction digits
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(generalField(c.value), c.field) << std::hexfloat << c.value;
+    }
+}
+
+TEST(GeneralField, DoubleFormChoice) {
+    struct Case {
+        double value;
+        const char* field;
+    };
+    const Case cases[] = {
+        {1.0, "   1.00000000000000     "},
+        {0.0, "  0.000000000000000E+000"},
+        {-0.0, "  0.000000000000000E+000"},
+        {1.0e-5, "  1.000000000000000E-005"},
+        {1.0e100, "  1.000000000000000E+100"},
+        {-1.0e-300, " -1.000000000000000E-300"},
+        {std::numeric_limits<double>::max(), "  1.797693134862316E+308"},
+        // Fifteen nines then a digit of 5 or more: fixed form one decade up, or
+        // exponent form at the top decade.
+        {doubleFromBits(0x3FB9999999999999), "  0.100000000000000     "},  // below 0.1
+        {99999999999999.984375, "   100000000000000.     "},
+        {999999999999999.875, "  9.999999999999999E+014"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(generalField(c.value), c.field) << std::hexfloat << c.value;
+    }
+}
+
+Records listRecords(std::vector<OutputItem> items) {
+    testing::CapturedUnit captured;
+    EXPECT_TRUE(writeListTo(captured.unit, items).ok());
+    EXPECT_TRUE(captured.device.everyRecordEndedByCrLf());
+    EXPECT_TRUE(captured.unit.tryClose());
+    for (const std::string& record : captured.device.records()) {
+        EXPECT_LE(record.size(), std::size_t{listLineLength}) << record;
+    }
+    return captured.device.records();
+}
+
+OutputItem text(std::string_view t) {
+    return OutputItem::ofText(t);
+}
+OutputItem single(float v) {
+    return OutputItem::ofSingle(v);
+}
+OutputItem dbl(double v) {
+    return OutputItem::ofDouble(v);
+}
+
+TEST(ListOutput, TheReportsStatements) {
+    EXPECT_EQ(listRecords({text(" Valorile aproximative si exacte")}),
+              Records{"  Valorile aproximative si exacte"});
+    EXPECT_EQ(listRecords({single(singleFromBits(0x3800AB63)), single(singleFromBits(0x80000000)),
+                           single(singleFromBits(0x80000000))}),
+              Records{"  3.0677194E-05  0.0000000E+00  0.0000000E+00"});
+}
+
+const std::string hundred =
+    "0123456789abcdefghijABCDEFGHIJ0123456789abcdefghijABCDEFGHIJ0123456789abcdefghijABCDEFGHIJ"
+    "0123456789";
+const std::string fifty(50, 'x');
+const std::string eighty = hundred.substr(0, 80);
+const std::string seventyNine = hundred.substr(0, 79);
+const std::string single1 = "   1.000000    ";
+const std::string double1 = "   1.00000000000000     ";
+
+TEST(ListOutput, Placement) {
+    struct Case {
+        const char* name;
+        std::vector<OutputItem> items;
+        Records records;
+    };
+    const Case cases[] = {
+        {"no items: one blank", {}, {" "}},
+        {"equal values are each written", {single(1), single(1)}, {single1 + single1}},
+        {"a number then a text: one blank", {single(1), text("ab")}, {single1 + " ab"}},
+        {"a text then a number: nothing", {text("x="), single(1)}, {" x=" + single1}},
+        {"two texts: nothing between", {text("ab"), text("cd")}, {" abcd"}},
+        {"six singles on two records",
+         {single(1), single(1), single(1), single(1), single(1), single(1)},
+         {single1 + single1 + single1 + single1 + single1, single1}},
+        {"a double is 24 wide",
+         {dbl(1), dbl(1), dbl(1), dbl(1)},
+         {double1 + double1 + double1, double1}},
+        {"a long text is split, each part after a blank",
+         {text(hundred)},
+         {" " + hundred.substr(0, 79), " " + hundred.substr(79)}},
+        {"a text not fitting the room left starts a new record",
+         {text(fifty), text(fifty)},
+         {" " + fifty, " " + fifty}},
+        {"after numbers the blank stays on the record ended",
+         {single(1), single(1), single(1), single(1), single(1), text("abcdefghij")},
+         {single1 + single1 + single1 + single1 + single1 + " ", " abcdefghij"}},
+        {"a text filling the room after numbers is split",
+         {single(1), single(1), single(1), single(1), single(1), text("vwxyz")},
+         {single1 + single1 + single1 + single1 + single1 + " vwxy", " z"}},
+        {"a text of exactly 80",
+         {text(eighty)},
+         {" " + hundred.substr(0, 79), " " + hundred.substr(79, 1)}},
+        {"a number after a full record of text",
+         {text(seventyNine), single(1)},
+         {" " + hundred.substr(0, 79), single1}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(listRecords(c.items), c.records) << c.name;
+    }
+}
+
+TEST(ListOutput, UnitFailureStopsTheStatement) {
+    for (std::size_t failing : {0u, 1u}) {
+        testing::CapturedUnit captured;
+        captured.device.failWriteOf(failing, Status::failure(38, 5));
+        const std::vector<OutputItem> items(7, single(2));
+        const Status status = writeListTo(captured.unit, items);
+        EXPECT_EQ(status.message, 38);
+        EXPECT_EQ(status.osErrorCode, 5);
+        EXPECT_EQ(captured.device.records().size(), failing);
+        EXPECT_TRUE(captured.unit.tryClose());
+    }
+}
+
+}  // namespace
+}  // namespace zolvex
