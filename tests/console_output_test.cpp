@@ -1,0 +1,245 @@
+// The console output unit on real descriptors. Each case runs in a child process whose
+// descriptor 1 is the object under test; the child writes statements through a fresh
+// unit on its standard output and ends with the outcome.
+#include "report_output/console_output.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "report_output/statement_failure.h"
+#include "run_control/traceback.h"
+#include "tests/support/child_process.h"
+
+namespace zolvex {
+namespace {
+
+using testing::ChildOutcome;
+using testing::ChildProcess;
+using testing::ChildStreams;
+using testing::runInChild;
+using testing::splitCrLfLines;
+
+// One statement per text on a fresh console unit; a failure is reported as the run
+// would report it (a severe report ends the child with the message number).
+void writeStatements(const std::vector<std::string>& texts) {
+    platform::prepareProcess();
+    createTracebackContext();
+    ConsoleOutputDevice device;
+    RecordWriter unit(device, consoleOutputUnitNumber, consoleOutputUnitName);
+    for (const std::string& text : texts) {
+        Status status = unit.beginStatement();
+        if (!status.ok()) reportStatementFailure(status, unit);
+        status = unit.append(text);
+        if (status.ok()) {
+            status = unit.endStatement();
+        } else {
+            unit.abandonStatement();
+        }
+        if (!status.ok()) reportStatementFailure(status, unit);
+    }
+}
+
+struct Pipe {
+    int reader = -1, writer = -1;
+    Pipe() {
+        int ends[2];
+        if (pipe(ends) == 0) reader = ends[0], writer = ends[1];
+    }
+    ~Pipe() { closeReader(), closeWriter(); }
+    void closeReader() { reader >= 0 && close(reader), reader = -1; }
+    void closeWriter() { writer >= 0 && close(writer), writer = -1; }
+};
+
+// Reads until `wanted` bytes have come or 10 s have passed without any.
+std::string readBytes(int descriptor, std::size_t wanted) {
+    std::string got;
+    while (got.size() < wanted) {
+        pollfd watch{descriptor, POLLIN, 0};
+        if (poll(&watch, 1, 10000) <= 0) break;
+        char chunk[65536];
+        const ssize_t n = read(descriptor, chunk, std::min(sizeof chunk, wanted - got.size()));
+        if (n <= 0) break;
+        got.append(chunk, static_cast<std::size_t>(n));
+    }
+    return got;
+}
+
+std::string readAll(int descriptor) {
+    return readBytes(descriptor, SIZE_MAX);
+}
+
+// A regular file holding `older`, open for writing without truncation at `offset`.
+struct OlderFile {
+    char path[64] = "/tmp/console-output-XXXXXX";
+    int descriptor = mkstemp(path);
+    OlderFile(const std::string& older, off_t offset) {
+        EXPECT_EQ(write(descriptor, older.data(), older.size()),
+                  static_cast<ssize_t>(older.size()));
+        lseek(descriptor, offset, SEEK_SET);
+    }
+    ~OlderFile() {
+        close(descriptor);
+        unlink(path);
+    }
+    std::string contents() const {
+        const int reader = open(path, O_RDONLY);
+        std::string all = readAll(reader);
+        close(reader);
+        return all;
+    }
+};
+
+TEST(ConsoleOutput, DiskFileHoldsExactlyTheRecordsAndNothingOlderAfterThem) {
+    const std::string older(500, '#');
+    struct {
+        const char* name;
+        off_t offset;
+        std::string expected;
+    } const cases[] = {
+        {"written from the start", 0, "first  \r\n\r\n+last\r\n"},
+        {"written after a kept head", 7, "#######first  \r\n\r\n+last\r\n"},
+    };
+    for (const auto& c : cases) {
+        OlderFile file(older, c.offset);
+        const ChildOutcome outcome = runInChild(
+            [] {
+                writeStatements({"first  ", "", "+last"});
+            },
+            {.standardOutput = file.descriptor});
+        EXPECT_TRUE(outcome.exited && outcome.code == 0) << c.name;
+        EXPECT_EQ(file.contents(), c.expected) << c.name;
+        EXPECT_EQ(outcome.standardError, "") << c.name;
+    }
+}
+
+TEST(ConsoleOutput, EachRecordIsOneWriteWithItsCrLf) {
+    // A sequenced-packet socket keeps the boundary of every write.
+    int ends[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_SEQPACKET, 0, ends), 0);
+    const std::string longText(200, 'z');
+    const ChildOutcome outcome = runInChild(
+        [&] {
+            writeStatements({"x1a:          -0.02501488", "", longText});
+        },
+        {.standardOutput = ends[1]});
+    close(ends[1]);
+    std::vector<std::string> writes;
+    char packet[4096];
+    for (ssize_t n; (n = recv(ends[0], packet, sizeof packet, MSG_DONTWAIT)) > 0;) {
+        writes.emplace_back(packet, static_cast<std::size_t>(n));
+    }
+    close(ends[0]);
+    EXPECT_TRUE(outcome.exited && outcome.code == 0);
+    EXPECT_EQ(writes, (std::vector<std::string>{"x1a:          -0.02501488\r\n", "\r\n",
+                                                longText + "\r\n"}));
+}
+
+TEST(ConsoleOutput, PipeCarriesEachRecordBeforeTheNextStatement) {
+    Pipe output, go;
+    ChildProcess child(
+        [&] {
+            writeStatements({"Apasa orice tasta"});
+            char token;
+            if (read(go.reader, &token, 1) != 1) _exit(90);  // the test never said go
+            writeStatements({"after"});
+        },
+        {.standardOutput = output.writer});
+    output.closeWriter();
+    EXPECT_EQ(readBytes(output.reader, 19), "Apasa orice tasta\r\n");
+    EXPECT_EQ(write(go.writer, "g", 1), 1);
+    EXPECT_EQ(readAll(output.reader), "after\r\n");
+    const ChildOutcome outcome = child.finish();
+    EXPECT_TRUE(outcome.exited && outcome.code == 0);
+}
+
+TEST(ConsoleOutput, FullNonBlockingPipeLosesAndRepeatsNothing) {
+    Pipe output;
+    fcntl(output.writer, F_SETPIPE_SZ, 4096);
+    fcntl(output.writer, F_SETFL, O_NONBLOCK);
+    std::string record;
+    for (int i = 0; i < 300000; ++i) record += static_cast<char>('A' + i % 23);
+    ChildProcess child(
+        [&] {
+            writeStatements({record, "tail"});
+        },
+        {.standardOutput = output.writer});
+    output.closeWriter();
+    const std::string delivered = readAll(output.reader);
+    EXPECT_TRUE(delivered == record + "\r\ntail\r\n") << "got " << delivered.size() << " bytes";
+    const ChildOutcome outcome = child.finish();
+    EXPECT_TRUE(outcome.exited && outcome.code == 0);
+}
+
+TEST(ConsoleOutput, ClosedStandardOutputDropsRecordsSilently) {
+    const ChildOutcome outcome = runInChild(
+        [] {
+            writeStatements({"one", "two"});
+        },
+        {.standardOutput = ChildStreams::closed});
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.code, 0);  // every statement succeeded
+    EXPECT_EQ(outcome.standardError, "");
+}
+
+// The report of a failed write: system-error line, message 38, then the traceback.
+void expectWriteErrorReport(const ChildOutcome& outcome, int osError) {
+    EXPECT_TRUE(outcome.exited);
+    EXPECT_EQ(outcome.code, 38);
+    const std::vector<std::string> lines = splitCrLfLines(outcome.standardError);
+    ASSERT_GE(lines.size(), 4u) << outcome.standardError;
+    EXPECT_EQ(lines[0], std::string("zolvex: ") + strerror(osError));
+    EXPECT_EQ(lines[1], "zolvex: severe (38): error during write, unit -1, file CONOUT$");
+    EXPECT_EQ(lines[2].substr(0, 19), "Image              ");
+}
+
+TEST(ConsoleOutput, DeviceFullIsAWriteErrorReportedWithItsSystemError) {
+    const int full = open("/dev/full", O_WRONLY);
+    ASSERT_GE(full, 0);
+    const ChildOutcome outcome =
+        runInChild([] { writeStatements({"lost"}); }, {.standardOutput = full});
+    close(full);
+    expectWriteErrorReport(outcome, ENOSPC);
+}
+
+TEST(ConsoleOutput, ReaderGoneIsAWriteErrorAfterTheRecordsItRead) {
+    Pipe output, go;
+    ChildProcess child(
+        [&] {
+            output.closeReader();  // the child's copy would keep the pipe's reader alive
+            writeStatements({"kept"});
+            char token;
+            if (read(go.reader, &token, 1) != 1) _exit(90);
+            writeStatements({"lost"});
+        },
+        {.standardOutput = output.writer});
+    output.closeWriter();
+    EXPECT_EQ(readBytes(output.reader, 6), "kept\r\n");
+    output.closeReader();
+    EXPECT_EQ(write(go.writer, "g", 1), 1);
+    expectWriteErrorReport(child.finish(), EPIPE);
+}
+
+TEST(ConsoleOutput, FileThatCannotGrowKeepsTheRecordsWrittenBeforeTheFailure) {
+    OlderFile file(std::string(100, '#'), 0);
+    const ChildOutcome outcome = runInChild(
+        [] {
+            signal(SIGXFSZ, SIG_IGN);
+            const rlimit sixBytes{6, 6};  // "kept" and its CR LF, nothing more
+            setrlimit(RLIMIT_FSIZE, &sixBytes);
+            writeStatements({"kept", "lost"});
+        },
+        {.standardOutput = file.descriptor});
+    expectWriteErrorReport(outcome, EFBIG);
+    EXPECT_EQ(file.contents(), "kept\r\n");
+}
+
+}  // namespace
+}  // namespace zolvex
