@@ -95,6 +95,7 @@ PtySession::PtySession(const std::string& program, const PtyOptions& options) {
     fcntl(slave_, F_SETFD, FD_CLOEXEC);
     fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
     if (!options.typeAhead.empty()) type(options.typeAhead);
+    initialMode_ = terminalMode();
 
     std::vector<std::string> words{program};
     words.insert(words.end(), options.arguments.begin(), options.arguments.end());

@@ -75,8 +75,10 @@ class PtySession {
     // Ends the program at once (SIGKILL) and reaps it.
     void kill();
 
-    // The terminal's mode now, as the program's side sees it.
+    // The terminal's mode now, as the program's side sees it, and as it was just before
+    // the program started.
     TerminalModeSnapshot terminalMode() const;
+    const TerminalModeSnapshot& initialTerminalMode() const { return initialMode_; }
     // Bytes typed into the terminal and not read by anyone yet.
     int pendingInput() const;
     // Reads (and so removes) the pending input, as the shell would after the program.
@@ -91,6 +93,7 @@ class PtySession {
     std::optional<ExitStatus> exit_;
     std::string screen_;
     std::string failure_;
+    TerminalModeSnapshot initialMode_;
 };
 
 // Reads everything from a descriptor until end of file or the bound; for pipes.

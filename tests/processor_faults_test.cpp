@@ -1,0 +1,76 @@
+// Processor faults in the program's routine: the catalogue message of the fault's kind,
+// a traceback that starts at the faulting instruction, and the number as exit status.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/pty_session.h"
+
+namespace zolvex::testing {
+namespace {
+
+std::vector<std::string> splitCrLf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0, end;
+    while ((end = text.find("\r\n", start)) != std::string::npos) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+// How far into the faulting routine its faulting instruction may lie.
+constexpr unsigned long routineReach = 64;
+
+TEST(ProcessorFaults, ReportedAsSevereErrorsOfTheirKind) {
+    const struct {
+        const char* fault;
+        int message;
+        const char* text;
+        bool faultsInTheAnnouncedRoutine;
+    } cases[] = {
+        {"null", 157, "Program Exception - access violation", true},
+        {"stack", 170, "Program Exception - stack overflow", false},
+        {"illegal", 159, "Program Exception - illegal instruction", true},
+        {"divide", 161, "Program Exception - integer divide by zero", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        int errors[2];
+        ASSERT_EQ(pipe2(errors, O_CLOEXEC), 0);
+        PtyOptions options;
+        options.arguments = {c.fault};
+        options.standardError = errors[1];
+        PtySession session(FAULTING_PROGRAM, options);
+        close(errors[1]);
+        ASSERT_TRUE(session.started()) << session.failure();
+        auto status = session.waitForExit(10s);
+        const std::string report = readAll(errors[0], 5s);
+        close(errors[0]);
+        ASSERT_TRUE(status.has_value());
+        EXPECT_EQ(*status, (ExitStatus{true, c.message}));
+
+        const std::vector<std::string> lines = splitCrLf(report);
+        ASSERT_GE(lines.size(), 3u) << report;
+        EXPECT_EQ(lines[0], "zolvex: severe (" + std::to_string(c.message) + "): " + c.text);
+        EXPECT_EQ(lines[1].substr(0, 29), "Image              PC        ");
+        // The first row is the faulting instruction itself, in the program's own image.
+        const std::string& first = lines[2];
+        EXPECT_EQ(first.substr(0, 19), "faulting_program   ");
+        if (c.faultsInTheAnnouncedRoutine) {
+            const std::string announced = session.screen();
+            ASSERT_EQ(announced.rfind("routine ", 0), 0u) << announced;
+            const unsigned long routine = std::stoul(announced.substr(8), nullptr, 16);
+            const unsigned long pc = std::stoul(first.substr(19, 8), nullptr, 16);
+            EXPECT_GE(pc, routine);
+            EXPECT_LT(pc, routine + routineReach);
+        }
+        EXPECT_EQ(session.terminalMode(), session.initialTerminalMode());
+    }
+}
+
+}  // namespace
+}  // namespace zolvex::testing

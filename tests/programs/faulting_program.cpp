@@ -1,0 +1,75 @@
+// The run frame around a routine that faults in the way its one argument names: null,
+// stack, illegal or divide. Before faulting it prints, on standard output, where the
+// faulting routine lies as the traceback shows addresses ("routine <hex>"), so a test
+// can tell that the traceback starts at the faulting instruction.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/platform.h"
+#include "run_control/run_frame.h"
+
+namespace {
+
+int* volatile nullAddress = nullptr;
+volatile int zero = 0;
+volatile int dividend = 7;    // unknown to the compiler: the divide instruction stays
+volatile int stopDepth = -1;  // never reached: the recursion runs until the stack ends
+
+[[gnu::noinline]] void accessNull() {
+    *nullAddress = 1;
+}
+
+[[gnu::noinline]] int recurse(int depth) {
+    volatile char frame[1024];
+    frame[0] = static_cast<char>(depth);
+    if (depth == stopDepth) return 0;
+    return recurse(depth + 1) + frame[0];
+}
+
+[[gnu::noinline]] void overflowStack() {
+    std::printf("%d\n", recurse(0));
+}
+
+[[gnu::noinline]] void executeIllegal() {
+    __builtin_trap();
+}
+
+[[gnu::noinline]] void divideByZero() {
+    std::printf("%d\n", dividend / zero);
+}
+
+struct Fault {
+    const char* name;
+    void (*routine)();
+};
+
+constexpr Fault faults[] = {
+    {"null", accessNull},
+    {"stack", overflowStack},
+    {"illegal", executeIllegal},
+    {"divide", divideByZero},
+};
+
+void (*chosen)() = nullptr;
+
+void announceAndFault() {
+    zolvex::platform::ModuleLocation where{};
+    zolvex::platform::locateModule(reinterpret_cast<std::uintptr_t>(chosen), where);
+    std::printf("routine %llX\n", static_cast<unsigned long long>(where.displayedAddress));
+    std::fflush(stdout);
+    chosen();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    for (const Fault& fault : faults) {
+        if (argc == 2 && std::strcmp(argv[1], fault.name) == 0) chosen = fault.routine;
+    }
+    if (chosen == nullptr) {
+        std::fprintf(stderr, "usage: faulting_program null|stack|illegal|divide\n");
+        return 2;
+    }
+    zolvex::runProgram(announceAndFault);
+}

@@ -1,0 +1,270 @@
+// The real roots program in a pseudo-terminal, as a student runs it: the report, the
+// wait for a key, the key left for the shell, and every redirection of its streams.
+#include <errno.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/support/pty_session.h"
+
+namespace zolvex::testing {
+namespace {
+
+const std::string program = ROOTS_PROGRAM;
+
+const std::vector<std::string> reportLines = {
+    "  Valorile aproximative si exacte",
+    "x1a:          -0.02501488",
+    "x1aMod, x1T:  -0.02501564 -0.025015645",
+    "",
+    "x2a, x2T:    -39.97498   -39.974984",
+    "",
+    " Erori relative in x1; x1_modificat, x2:",
+    "  3.0677194E-05  0.0000000E+00  0.0000000E+00",
+    "",
+    "Apasa orice tasta",
+};
+
+// The report as its bytes leave the program: each record followed by CR LF.
+std::string reportBytes(const char* lineEnd = "\r\n") {
+    std::string bytes;
+    for (const std::string& line : reportLines) bytes += line + lineEnd;
+    return bytes;
+}
+
+// On the terminal the output processing adds a CR before each LF.
+const std::string reportOnScreen = reportBytes("\r\r\n");
+
+std::vector<std::string> splitCrLf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0, end;
+    while ((end = text.find("\r\n", start)) != std::string::npos) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+// A pipe whose ends close themselves with the test.
+struct Pipe {
+    int readEnd = -1, writeEnd = -1;
+    Pipe() {
+        int ends[2];
+        if (pipe2(ends, O_CLOEXEC) == 0) readEnd = ends[0], writeEnd = ends[1];
+    }
+    ~Pipe() {
+        closeRead();
+        closeWrite();
+    }
+    void closeRead() {
+        if (readEnd >= 0) close(readEnd);
+        readEnd = -1;
+    }
+    void closeWrite() {
+        if (writeEnd >= 0) close(writeEnd);
+        writeEnd = -1;
+    }
+};
+
+struct Descriptor {
+    int fd;
+    explicit Descriptor(int descriptor) : fd(descriptor) {}
+    ~Descriptor() {
+        if (fd >= 0) close(fd);
+    }
+};
+
+std::string temporaryPath(const char* name) {
+    return std::string("/tmp/roots_e2e_") + std::to_string(getpid()) + "_" + name;
+}
+
+// Ends the wait with a key and expects a normal end.
+void pressKeyAndExpectNormalEnd(PtySession& session, const char* key = "x") {
+    ASSERT_TRUE(session.stillRunningAfter(200ms)) << "ended before any key";
+    session.type(key);
+    auto status = session.waitForExit(5s);
+    ASSERT_TRUE(status.has_value()) << "no end after the key";
+    EXPECT_EQ(*status, (ExitStatus{true, 0}));
+}
+
+TEST(RootsOnTheTerminal, ShowsTheReportWaitsAndLeavesTheKeyPending) {
+    PtySession session(program);
+    ASSERT_TRUE(session.started()) << session.failure();
+    ASSERT_TRUE(session.waitForScreen("Apasa orice tasta\r\r\n")) << session.screen();
+    EXPECT_EQ(session.screen(), reportOnScreen);
+    EXPECT_NE(session.terminalMode(), session.initialTerminalMode())
+        << "the wait should see single keys without Enter";
+
+    pressKeyAndExpectNormalEnd(session, "q");
+    EXPECT_EQ(session.screen(), reportOnScreen) << "the key was echoed or more was written";
+    EXPECT_EQ(session.terminalMode(), session.initialTerminalMode());
+    EXPECT_EQ(session.pendingInput(), 1);
+    EXPECT_EQ(session.takePendingInput(), "q");
+}
+
+TEST(RootsOnTheTerminal, KeysThatEndTheWait) {
+    const char* keys[] = {"\x1b[A" /* Up */, "\x1bOP" /* F1 */, "\r", " ", "\t", "\x7f", "\x13"};
+    for (const char* key : keys) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(key)));
+        PtySession session(program);
+        ASSERT_TRUE(session.waitForScreen("Apasa orice tasta\r\r\n"));
+        pressKeyAndExpectNormalEnd(session, key);
+        EXPECT_EQ(session.terminalMode(), session.initialTerminalMode());
+    }
+}
+
+TEST(RootsOnTheTerminal, KeyTypedBeforeTheStartEndsTheWaitAtOnce) {
+    PtyOptions options;
+    options.typeAhead = "k";
+    PtySession session(program, options);
+    auto status = session.waitForExit(5s);
+    ASSERT_TRUE(status.has_value()) << session.screen();
+    EXPECT_EQ(*status, (ExitStatus{true, 0}));
+    // The terminal echoed the key while it was typed, before the program started.
+    EXPECT_EQ(session.screen(), "k" + reportOnScreen);
+    EXPECT_EQ(session.terminalMode(), session.initialTerminalMode());
+    EXPECT_EQ(session.takePendingInput(), "k");
+}
+
+TEST(RootsOnTheTerminal, StandardInputAndArgumentsChangeNothing) {
+    Pipe withData, empty;
+    ASSERT_EQ(write(withData.writeEnd, "abc\n", 4), 4);
+    empty.closeWrite();
+    Descriptor devNull(open("/dev/null", O_RDONLY | O_CLOEXEC));
+
+    struct Variation {
+        const char* name;
+        int standardInput;
+        std::vector<std::string> arguments;
+    } variations[] = {
+        {"stdin /dev/null", devNull.fd, {}},
+        {"stdin a pipe with data", withData.readEnd, {}},
+        {"stdin an empty pipe at its end", empty.readEnd, {}},
+        {"stdin closed", PtyOptions::closed, {}},
+        {"arguments", PtyOptions::terminal, {"--help", "-x", "42", "x^2 + 1"}},
+    };
+    for (const Variation& v : variations) {
+        SCOPED_TRACE(v.name);
+        PtyOptions options;
+        options.standardInput = v.standardInput;
+        options.arguments = v.arguments;
+        PtySession session(program, options);
+        ASSERT_TRUE(session.waitForScreen("Apasa orice tasta\r\r\n"));
+        pressKeyAndExpectNormalEnd(session);
+        EXPECT_EQ(session.screen(), reportOnScreen);
+        EXPECT_EQ(session.takePendingInput(), "x");
+    }
+    // Standard input is never read.
+    EXPECT_EQ(readUntil(withData.readEnd, "\n", 1s), "abc\n");
+}
+
+TEST(RootsOutput, RegularFileHoldsExactlyTheReport) {
+    const std::string path = temporaryPath("report");
+    {
+        FILE* older = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(older, nullptr);
+        std::fputs(std::string(2000, 'Z').c_str(), older);
+        std::fclose(older);
+    }
+    Descriptor file(open(path.c_str(), O_WRONLY | O_CLOEXEC));  // no truncation
+    Pipe errors;
+    PtyOptions options;
+    options.standardOutput = file.fd;
+    options.standardError = errors.writeEnd;
+    PtySession session(program, options);
+    errors.closeWrite();
+    for (int i = 0; i < 500 && readFile(path).rfind("Apasa orice tasta\r\n") == std::string::npos;
+         ++i) {
+        usleep(10000);
+    }
+    EXPECT_EQ(readFile(path), reportBytes()) << "before the key";
+    pressKeyAndExpectNormalEnd(session);
+    EXPECT_EQ(readFile(path), reportBytes());
+    EXPECT_EQ(readAll(errors.readEnd, 2s), "");
+    EXPECT_EQ(session.screen(), "");
+    unlink(path.c_str());
+}
+
+TEST(RootsOutput, PipeGetsEachLineBeforeAnyKey) {
+    Pipe output, errors;
+    PtyOptions options;
+    options.standardOutput = output.writeEnd;
+    options.standardError = errors.writeEnd;
+    PtySession session(program, options);
+    output.closeWrite();
+    errors.closeWrite();
+    EXPECT_EQ(readUntil(output.readEnd, "Apasa orice tasta\r\n", 5s), reportBytes());
+    pressKeyAndExpectNormalEnd(session);
+    EXPECT_EQ(readAll(output.readEnd, 2s), "");
+    EXPECT_EQ(readAll(errors.readEnd, 2s), "");
+}
+
+TEST(RootsOutput, ClosedStandardOutputWritesNothingAndStillWaits) {
+    Pipe errors;
+    PtyOptions options;
+    options.standardOutput = PtyOptions::closed;
+    options.standardError = errors.writeEnd;
+    PtySession session(program, options);
+    errors.closeWrite();
+    pressKeyAndExpectNormalEnd(session);
+    EXPECT_EQ(session.screen(), "");
+    EXPECT_EQ(readAll(errors.readEnd, 2s), "");
+    EXPECT_EQ(session.takePendingInput(), "x");
+}
+
+TEST(RootsOutput, FailedWriteReportsMessage38WithoutWaiting) {
+    Descriptor full(open("/dev/full", O_WRONLY | O_CLOEXEC));
+    Pipe readerGone;
+    readerGone.closeRead();
+    const struct {
+        const char* name;
+        int standardOutput;
+        int error;
+    } cases[] = {
+        {"/dev/full", full.fd, ENOSPC},
+        {"a pipe whose reader has gone", readerGone.writeEnd, EPIPE},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pipe errors;
+        PtyOptions options;
+        options.standardOutput = c.standardOutput;
+        options.standardError = errors.writeEnd;
+        PtySession session(program, options);
+        errors.closeWrite();
+        auto status = session.waitForExit(5s);
+        ASSERT_TRUE(status.has_value()) << "it waited";
+        EXPECT_EQ(*status, (ExitStatus{true, 38}));
+        const std::vector<std::string> lines = splitCrLf(readAll(errors.readEnd, 2s));
+        ASSERT_GE(lines.size(), 4u);
+        EXPECT_EQ(lines[0], std::string("zolvex: ") + std::strerror(c.error));
+        EXPECT_EQ(lines[1], "zolvex: severe (38): error during write, unit -1, file CONOUT$");
+        EXPECT_EQ(lines[2],
+                  "Image              PC        Routine            Line        Source"
+                  "             ");
+        EXPECT_EQ(lines[3].substr(0, 5), "roots");
+        EXPECT_EQ(session.screen(), "");
+        EXPECT_EQ(session.terminalMode(), session.initialTerminalMode());
+    }
+}
+
+TEST(RootsWithoutATerminal, KeepsWaiting) {
+    PtyOptions options;
+    options.controllingTerminal = false;  // its streams are still the terminal's
+    PtySession session(program, options);
+    ASSERT_TRUE(session.waitForScreen("Apasa orice tasta\r\r\n"));
+    EXPECT_EQ(session.screen(), reportOnScreen);
+    session.type("x");
+    EXPECT_TRUE(session.stillRunningAfter(500ms));
+    session.kill();
+    EXPECT_EQ(session.terminalMode(), session.initialTerminalMode());
+}
+
+}  // namespace
+}  // namespace zolvex::testing
