@@ -1,0 +1,77 @@
+// Output statements that fail, in a real process: the severe message on standard error
+// with its traceback, its number as the exit status, the records ended before the
+// failure on standard output and the record being built lost.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/pty_session.h"
+
+namespace zolvex::testing {
+namespace {
+
+// "a\r\nb\r\n" -> {"a", "b"}; text after the last CR LF is kept as a line of its own.
+std::vector<std::string> splitCrLf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0, end;
+    while ((end = text.find("\r\n", start)) != std::string::npos) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    if (start < text.size()) lines.push_back(text.substr(start));
+    return lines;
+}
+
+TEST(StatementFailure, SevereMessageEndsTheRun) {
+    const struct {
+        const char* scenario;
+        int status;
+        const char* messageLine;
+        const char* standardOutput;
+    } cases[] = {
+        {"mismatch", 61,
+         "zolvex: severe (61): format/variable-type mismatch, unit -1, file CONOUT$",
+         " before\r\nended\r\n"},
+        {"no-data-entry", 105,
+         "zolvex: severe (105): there is no data-edit-descriptor to match a data-item in the "
+         "I/O list, unit -1, file CONOUT$",
+         " before\r\n\r\n\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scenario);
+        int output[2], errors[2];
+        ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
+        ASSERT_EQ(pipe2(errors, O_CLOEXEC), 0);
+        PtyOptions options;
+        options.arguments = {c.scenario};
+        options.standardOutput = output[1];
+        options.standardError = errors[1];
+        PtySession session(STATEMENT_FAILURE_PROGRAM, options);
+        close(output[1]);
+        close(errors[1]);
+        ASSERT_TRUE(session.started()) << session.failure();
+        const auto status = session.waitForExit(10s);
+        const std::string records = readAll(output[0], 5s);
+        const std::string report = readAll(errors[0], 5s);
+        close(output[0]);
+        close(errors[0]);
+
+        ASSERT_TRUE(status.has_value());
+        EXPECT_EQ(*status, (ExitStatus{true, c.status}));
+        EXPECT_EQ(records, c.standardOutput);
+
+        const std::vector<std::string> lines = splitCrLf(report);
+        ASSERT_GE(lines.size(), 3u) << report;
+        EXPECT_EQ(lines[0], c.messageLine);
+        EXPECT_EQ(
+            lines[1],
+            "Image              PC        Routine            Line        Source             ");
+        EXPECT_EQ(report.substr(report.size() - 2), "\r\n");
+    }
+}
+
+}  // namespace
+}  // namespace zolvex::testing
