@@ -1,0 +1,108 @@
+// Runs a program as the foreground job of a terminal, the way an interactive shell
+// does: in a process group of its own, with a parent in the same session. A session
+// leader alone forms an orphaned group, whose stops the terminal discards; under this
+// parent, Ctrl-Z really stops the job.
+//
+//   job_control_shell PROGRAM [ARGUMENTS...]
+//
+// When the job stops, the shell takes the terminal back and writes "[job stopped]"
+// on it. A SIGCONT sent to the shell is its `fg`: the job gets the terminal again and is
+// continued. The shell ends as the job ends: with its exit status, or by its signal.
+// After 30 seconds it kills the job and exits with 124, so no test waits for ever.
+#include <signal.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <initializer_list>
+
+namespace {
+
+constexpr int terminalDescriptor = 0;
+constexpr unsigned boundSeconds = 30;
+
+void setDefault(int signalNumber) {
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signalNumber, &action, nullptr);
+}
+
+void setIgnored(int signalNumber) {
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    sigaction(signalNumber, &action, nullptr);
+}
+
+[[noreturn]] void startJob(char** argv, const sigset_t& originalMask) {
+    setpgid(0, 0);
+    tcsetpgrp(terminalDescriptor, getpgrp());
+    setDefault(SIGTTOU);  // the program must meet the terminal's job control as usual
+    sigprocmask(SIG_SETMASK, &originalMask, nullptr);
+    execv(argv[0], argv);
+    std::perror("exec");
+    _exit(127);
+}
+
+[[noreturn]] void endAsTheJobEnded(int status) {
+    if (WIFEXITED(status)) _exit(WEXITSTATUS(status));
+    int signalNumber = WTERMSIG(status);
+    setDefault(signalNumber);
+    sigset_t one;
+    sigemptyset(&one);
+    sigaddset(&one, signalNumber);
+    sigprocmask(SIG_UNBLOCK, &one, nullptr);
+    raise(signalNumber);
+    _exit(128 + signalNumber);
+}
+
+void say(const char* text) {
+    (void)!write(STDOUT_FILENO, text, std::strlen(text));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        say("usage: job_control_shell PROGRAM [ARGUMENTS...]\n");
+        return 2;
+    }
+    // The shell gives the terminal away and takes it back from the background.
+    setIgnored(SIGTTOU);
+    sigset_t watched, originalMask;
+    sigemptyset(&watched);
+    for (int signalNumber : {SIGCHLD, SIGCONT, SIGALRM}) sigaddset(&watched, signalNumber);
+    sigprocmask(SIG_BLOCK, &watched, &originalMask);
+
+    pid_t job = fork();
+    if (job < 0) return 127;
+    if (job == 0) startJob(argv + 1, originalMask);
+    setpgid(job, job);
+    tcsetpgrp(terminalDescriptor, job);
+    alarm(boundSeconds);
+
+    for (;;) {
+        int signalNumber = 0;
+        if (sigwait(&watched, &signalNumber) != 0) continue;
+        if (signalNumber == SIGALRM) {
+            kill(-job, SIGKILL);
+            waitpid(job, nullptr, 0);
+            _exit(124);
+        }
+        if (signalNumber == SIGCONT) {
+            tcsetpgrp(terminalDescriptor, job);
+            kill(-job, SIGCONT);
+            continue;
+        }
+        int status = 0;
+        pid_t changed;
+        while ((changed = waitpid(job, &status, WNOHANG | WUNTRACED)) == job) {
+            if (!WIFSTOPPED(status)) endAsTheJobEnded(status);
+            tcsetpgrp(terminalDescriptor, getpgrp());
+            say("[job stopped]\r\n");
+        }
+    }
+}
