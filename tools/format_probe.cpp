@@ -4,6 +4,8 @@
 //
 //   digits f32 3800ab63 sig 8        -> finite + 30677194 -4
 //   digits f64 3fd5555555555555 frac 3 20  -> finite + 333 0
+//   fixed f32 bcccec00 13 8          -> "  -0.02501488"
+//   list f32 3800ab63                -> "  3.0677194E-05"
 #include <iostream>
 #include <span>
 #include <string>
@@ -11,6 +13,8 @@
 #include <vector>
 
 #include "report_output/decimal_digits.h"
+#include "report_output/fixed_field.h"
+#include "report_output/list_output.h"
 #include "tools/probe_parsing.h"
 
 namespace zolvex::probe {
@@ -76,6 +80,57 @@ bool answerDigits(std::span<const std::string_view> words, std::string& answer) 
     return true;
 }
 
+std::string quoted(std::string_view field) {
+    return "\"" + std::string(field) + "\"";
+}
+
+// fixed f32|f64 HEXBITS W D: the field Fw.d between double quotes.
+bool answerFixed(std::span<const std::string_view> words, std::string& answer) {
+    constexpr std::string_view usage = "fixed f32|f64 HEXBITS W D";
+    // Wider fields are no one's layout; the bound keeps an answer to one sane line.
+    constexpr int widestField = 10000;
+    constexpr int mostFractionDigits = 255;
+    ProbeValue value;
+    int width = 0;
+    int fractionDigits = 0;
+    if (!expectWords(words, 4, usage, answer) || !parseValue(words[0], words[1], value, answer) ||
+        !parseCount(words[2], 1, "W", width, answer) ||
+        !parseCount(words[3], 0, "D", fractionDigits, answer)) {
+        return false;
+    }
+    if (width > widestField || fractionDigits > mostFractionDigits) {
+        answer = "W must be at most " + std::to_string(widestField) + " and D at most " +
+                 std::to_string(mostFractionDigits);
+        return false;
+    }
+    const unsigned w = static_cast<unsigned>(width);
+    const unsigned d = static_cast<unsigned>(fractionDigits);
+    const FixedField field =
+        value.single ? formatFixed(value.f32, w, d) : formatFixed(value.f64, w, d);
+    std::string text(w, ' ');
+    field.copyTo(text.data());
+    answer = quoted(text);
+    return true;
+}
+
+// list f32|f64 HEXBITS: the free-form field of the value's kind between double quotes.
+bool answerList(std::span<const std::string_view> words, std::string& answer) {
+    ProbeValue value;
+    if (!expectWords(words, 2, "list f32|f64 HEXBITS", answer) ||
+        !parseValue(words[0], words[1], value, answer)) {
+        return false;
+    }
+    const GeneralFieldShape shape = value.single ? singleFieldShape : doubleFieldShape;
+    char field[maxGeneralFieldWidth];
+    if (value.single) {
+        formatGeneralField(value.f32, shape.width, shape.digits, shape.exponentDigits, field);
+    } else {
+        formatGeneralField(value.f64, shape.width, shape.digits, shape.exponentDigits, field);
+    }
+    answer = quoted(std::string_view(field, static_cast<std::size_t>(shape.width)));
+    return true;
+}
+
 struct Request {
     std::string_view name;
     RequestHandler handler;
@@ -84,6 +139,8 @@ struct Request {
 // New requests go here: a name and a handler of the words after it.
 constexpr Request requests[] = {
     {"digits", answerDigits},
+    {"fixed", answerFixed},
+    {"list", answerList},
 };
 
 bool answer(std::string_view line, std::string& text) {
