@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "report_output/decimal_digits.h"
@@ -95,8 +96,12 @@ void layOutField(char* out, Float value, unsigned w, unsigned d) {
     }
 }
 
+// 2*max(w + 2, d + 2) + 4, or 0 when that does not fit a size_t (a 32-bit size_t and
+// a width near 2^32): such an area cannot be had, and a short one would be overrun.
 std::size_t perCallAreaLength(unsigned w, unsigned d) {
-    return 2 * std::max(std::size_t{w} + 2, std::size_t{d} + 2) + 4;
+    const std::uint64_t length = 2 * (std::uint64_t{std::max(w, d)} + 2) + 4;
+    if (length > std::numeric_limits<std::size_t>::max()) return 0;
+    return static_cast<std::size_t>(length);
 }
 
 }  // namespace
@@ -109,7 +114,8 @@ template <typename Float>
 FixedField::FixedField(Float value, unsigned w, unsigned d, WorkAreaSource source)
     : width_(w), source_(source) {
     if (w > maxLocalWidth || d > maxLocalFractionDigits) {
-        perCallArea_ = source_.obtain(perCallAreaLength(w, d));
+        const std::size_t areaLength = perCallAreaLength(w, d);
+        if (areaLength != 0) perCallArea_ = source_.obtain(areaLength);
         if (perCallArea_ == nullptr) {
             lacksWorkArea_ = true;
             return;
