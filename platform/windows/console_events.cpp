@@ -1,0 +1,48 @@
+// Console control events: the system calls the handler on a thread it creates for each
+// event, so the handler may end the process while the main thread goes on polling.
+#include <windows.h>
+
+#include <atomic>
+#include <csignal>
+
+#include "platform/platform.h"
+
+namespace zolvex::platform {
+
+namespace {
+
+std::atomic<ConsoleEventHandler> installedHandler{nullptr};
+
+// The stack of a thread the system starts is only 4-byte aligned on 32-bit x86.
+__attribute__((force_align_arg_pointer)) BOOL WINAPI onConsoleControl(DWORD eventCode) {
+    ConsoleEventHandler handler = installedHandler.load();
+    // FALSE passes the event on to the next handler, in the end the default one.
+    return handler != nullptr && handler(static_cast<int>(eventCode)) ? TRUE : FALSE;
+}
+
+}  // namespace
+
+void installConsoleEventHandler(ConsoleEventHandler handler) {
+    installedHandler.store(handler);
+    SetConsoleCtrlHandler(onConsoleControl, TRUE);
+}
+
+EventDisposition consoleEventDisposition(int eventCode) {
+    int signalNumber = eventCode == CTRL_BREAK_EVENT ? SIGBREAK : SIGINT;
+    // The C run-time offers no way to read a disposition but to replace it; the old one
+    // goes straight back.
+    auto disposition = std::signal(signalNumber, SIG_DFL);
+    if (disposition == SIG_ERR) {
+        return EventDisposition::defaultAction;
+    }
+    std::signal(signalNumber, disposition);
+    if (disposition == SIG_IGN) {
+        return EventDisposition::ignored;
+    }
+    if (disposition == SIG_DFL) {
+        return EventDisposition::defaultAction;
+    }
+    return EventDisposition::handlerFunction;
+}
+
+}  // namespace zolvex::platform

@@ -1,0 +1,94 @@
+// Processor faults, through structured exception handling: an exception that nothing in
+// the program handles reaches the process's unhandled-exception filter, on the faulting
+// thread, with the faulting instruction's context.
+#include <windows.h>
+
+#include <atomic>
+
+#include "platform/platform.h"
+
+namespace zolvex::platform {
+
+namespace {
+
+std::atomic<ProcessorFaultHandler> installedHandler{nullptr};
+
+// The handler runs on a thread of its own, the counterpart of an alternate signal
+// stack: after a stack overflow the faulting thread has only a few pages left, too few
+// for the report and the stack walk. The faulting thread waits for it; the handler ends
+// the process.
+struct PendingFault {
+    ProcessorFaultHandler handler;
+    ProcessorFault fault;
+    const void* faultContext;
+};
+
+constexpr SIZE_T reportThreadStack = 1024 * 1024;
+
+DWORD WINAPI reportFault(void* pendingFault) {
+    const PendingFault& pending = *static_cast<const PendingFault*>(pendingFault);
+    pending.handler(pending.fault, pending.faultContext);
+    return 0;
+}
+
+ProcessorFault faultOf(DWORD exceptionCode) {
+    switch (exceptionCode) {
+        case EXCEPTION_ACCESS_VIOLATION:
+        case EXCEPTION_IN_PAGE_ERROR:
+        case EXCEPTION_GUARD_PAGE:
+        case EXCEPTION_ARRAY_BOUNDS_EXCEEDED:
+            return ProcessorFault::accessViolation;
+        case EXCEPTION_DATATYPE_MISALIGNMENT:
+            return ProcessorFault::misalignedAccess;
+        case EXCEPTION_ILLEGAL_INSTRUCTION:
+            return ProcessorFault::illegalInstruction;
+        case EXCEPTION_PRIV_INSTRUCTION:
+            return ProcessorFault::privilegedInstruction;
+        case EXCEPTION_INT_DIVIDE_BY_ZERO:
+            return ProcessorFault::integerDivideByZero;
+        case EXCEPTION_INT_OVERFLOW:
+            return ProcessorFault::integerOverflow;
+        case EXCEPTION_STACK_OVERFLOW:
+            return ProcessorFault::stackOverflow;
+        case EXCEPTION_FLT_DENORMAL_OPERAND:
+        case EXCEPTION_FLT_DIVIDE_BY_ZERO:
+        case EXCEPTION_FLT_INEXACT_RESULT:
+        case EXCEPTION_FLT_INVALID_OPERATION:
+        case EXCEPTION_FLT_OVERFLOW:
+        case EXCEPTION_FLT_STACK_CHECK:
+        case EXCEPTION_FLT_UNDERFLOW:
+            return ProcessorFault::floatingPoint;
+        default:
+            return ProcessorFault::other;
+    }
+}
+
+// A thread's stack is only 4-byte aligned when the system calls in on 32-bit x86.
+__attribute__((force_align_arg_pointer)) LONG WINAPI
+onUnhandledException(EXCEPTION_POINTERS* exception) {
+    ProcessorFaultHandler handler = installedHandler.load();
+    if (handler == nullptr) {
+        return EXCEPTION_CONTINUE_SEARCH;
+    }
+    PendingFault pending{handler, faultOf(exception->ExceptionRecord->ExceptionCode),
+                         exception->ContextRecord};
+    HANDLE reporter = CreateThread(nullptr, reportThreadStack, reportFault, &pending,
+                                   STACK_SIZE_PARAM_IS_A_RESERVATION, nullptr);
+    if (reporter != nullptr) {
+        WaitForSingleObject(reporter, INFINITE);
+        CloseHandle(reporter);
+    } else {
+        // No thread to be had: report on what is left of this one.
+        reportFault(&pending);
+    }
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+}  // namespace
+
+void installProcessorFaultHandler(ProcessorFaultHandler handler) {
+    installedHandler.store(handler);
+    SetUnhandledExceptionFilter(onUnhandledException);
+}
+
+}  // namespace zolvex::platform

@@ -1,0 +1,60 @@
+// The console output unit's device on Windows: the process's standard output handle,
+// or the console output device opened by name when the process has none.
+#include <windows.h>
+
+#include "platform/platform.h"
+
+namespace zolvex::platform {
+
+namespace {
+
+HANDLE toWindowsHandle(Handle handle) {
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+}  // namespace
+
+StandardOutput connectStandardOutput() {
+    StandardOutput output;
+    HANDLE handle = GetStdHandle(STD_OUTPUT_HANDLE);
+    // A null handle (a process started without one) is used as it is: its writes fail
+    // with ERROR_INVALID_HANDLE, which the records treat as no usable output.
+    if (handle == INVALID_HANDLE_VALUE) {
+        handle = CreateFileA("CONOUT$", GENERIC_WRITE, FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0,
+                             nullptr);
+        if (handle == INVALID_HANDLE_VALUE) {
+            output.openError = static_cast<int>(GetLastError());
+            return output;
+        }
+    }
+    output.handle = reinterpret_cast<Handle>(handle);
+    output.isDiskFile = GetFileType(handle) == FILE_TYPE_DISK;
+    return output;
+}
+
+int writeAll(Handle handle, const char* bytes, std::size_t length) {
+    while (length > 0) {
+        DWORD chunk = length > MAXDWORD ? MAXDWORD : static_cast<DWORD>(length);
+        DWORD written = 0;
+        if (!WriteFile(toWindowsHandle(handle), bytes, chunk, &written, nullptr)) {
+            return static_cast<int>(GetLastError());
+        }
+        // A pipe in non-blocking mode takes nothing while it is full.
+        if (written == 0) {
+            Sleep(1);
+        }
+        bytes += written;
+        length -= written;
+    }
+    return 0;
+}
+
+bool isInvalidHandleError(int errorCode) {
+    return errorCode == ERROR_INVALID_HANDLE;
+}
+
+int setEndOfFile(Handle handle) {
+    return SetEndOfFile(toWindowsHandle(handle)) ? 0 : static_cast<int>(GetLastError());
+}
+
+}  // namespace zolvex::platform
