@@ -63,13 +63,9 @@ ProcessorFault faultOf(DWORD exceptionCode) {
     }
 }
 
-// A thread's stack is only 4-byte aligned when the system calls in on 32-bit x86.
-__attribute__((force_align_arg_pointer)) LONG WINAPI
-onUnhandledException(EXCEPTION_POINTERS* exception) {
-    ProcessorFaultHandler handler = installedHandler.load();
-    if (handler == nullptr) {
-        return EXCEPTION_CONTINUE_SEARCH;
-    }
+// Hands the fault to the handler on a thread of its own and waits there; the handler
+// reports and ends the process.
+void handOver(ProcessorFaultHandler handler, EXCEPTION_POINTERS* exception) {
     PendingFault pending{handler, faultOf(exception->ExceptionRecord->ExceptionCode),
                          exception->ContextRecord};
     HANDLE reporter = CreateThread(nullptr, reportThreadStack, reportFault, &pending,
@@ -81,6 +77,28 @@ onUnhandledException(EXCEPTION_POINTERS* exception) {
         // No thread to be had: report on what is left of this one.
         reportFault(&pending);
     }
+}
+
+// A thread's stack is only 4-byte aligned when the system calls in on 32-bit x86.
+__attribute__((force_align_arg_pointer)) LONG WINAPI
+onUnhandledException(EXCEPTION_POINTERS* exception) {
+    ProcessorFaultHandler handler = installedHandler.load();
+    if (handler != nullptr) {
+        handOver(handler, exception);
+    }
+    return EXCEPTION_CONTINUE_SEARCH;
+}
+
+// A stack overflow is taken at its first sight, before the search for a handler: that
+// search walks the frames on the little stack that is left and would overflow it again.
+// Nothing in the program handles an overflow, so nothing is taken from anyone.
+__attribute__((force_align_arg_pointer)) LONG WINAPI
+onFirstSightOfException(EXCEPTION_POINTERS* exception) {
+    ProcessorFaultHandler handler = installedHandler.load();
+    if (handler != nullptr &&
+        exception->ExceptionRecord->ExceptionCode == EXCEPTION_STACK_OVERFLOW) {
+        handOver(handler, exception);
+    }
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
@@ -88,6 +106,7 @@ onUnhandledException(EXCEPTION_POINTERS* exception) {
 
 void installProcessorFaultHandler(ProcessorFaultHandler handler) {
     installedHandler.store(handler);
+    AddVectoredExceptionHandler(1, onFirstSightOfException);
     SetUnhandledExceptionFilter(onUnhandledException);
 }
 

@@ -1,10 +1,12 @@
-// A small Windows program that drives the platform layer on its own, for the tests
-// under wine: each mode exercises one concern and prints what the layer reported.
+// A small Windows program that drives the platform layer, for the tests under wine:
+// each mode exercises one concern and prints what the layer reported on standard error.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "platform/platform.h"
+#include "run_control/key_classification.h"
+#include "run_control/key_wait.h"
 
 namespace platform = zolvex::platform;
 
@@ -100,42 +102,27 @@ bool onConsoleEvent(int eventCode) {
     platform::exitProcess(eventCode);
 }
 
-// "keys": prints every pending console input event once a key press is among them, or
-// gives up after the given number of seconds' worth of polls.
+// "keys": waits with the program's own keystroke wait, then prints every pending
+// console input event with its classification, and whether the wait still sees a
+// keystroke (nothing was taken from the input).
 int dumpKeys() {
-    if (!platform::openConsoleInput()) {
-        writeLine("no console input");
-        return 3;
-    }
     platform::installConsoleEventHandler(onConsoleEvent);
     writeLine("waiting");
-    for (;;) {
-        long count = platform::countConsoleInputEvents();
-        if (count <= 0) {
-            continue;
-        }
-        platform::ConsoleInputEvent events[256];
-        long copied = platform::peekConsoleInputEvents(events, count > 256 ? 256 : count);
-        bool anyKeyDown = false;
-        for (long i = 0; i < copied; ++i) {
-            anyKeyDown = anyKeyDown || (events[i].isKeyEvent && events[i].keyDown);
-        }
-        if (!anyKeyDown) {
-            continue;
-        }
-        for (long i = 0; i < copied; ++i) {
-            char text[96];
-            std::snprintf(text, sizeof text, "event key=%d down=%d char=%02X scan=%02X state=%04X",
-                          events[i].isKeyEvent, events[i].keyDown, events[i].character,
-                          events[i].scanCode, static_cast<unsigned>(events[i].controlKeyState));
-            writeLine(text);
-        }
-        long again = platform::countConsoleInputEvents();
-        char text[64];
-        std::snprintf(text, sizeof text, "still pending %ld", again);
-        writeLine(text);
-        return 0;
+    while (!zolvex::keyWaiting()) {
     }
+    platform::ConsoleInputEvent events[256];
+    long count = platform::countConsoleInputEvents();
+    long copied = platform::peekConsoleInputEvents(events, count > 256 ? 256 : count);
+    for (long i = 0; i < copied; ++i) {
+        char text[96];
+        std::snprintf(text, sizeof text, "event key=%d down=%d char=%02X scan=%02X state=%04X %s",
+                      events[i].isKeyEvent, events[i].keyDown, events[i].character,
+                      events[i].scanCode, static_cast<unsigned>(events[i].controlKeyState),
+                      zolvex::isKeystroke(events[i]) ? "keystroke" : "-");
+        writeLine(text);
+    }
+    writeLine(zolvex::keyWaiting() ? "still pending" : "gone");
+    return 0;
 }
 
 int describe(const char* code) {
