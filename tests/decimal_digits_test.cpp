@@ -1,0 +1,254 @@
+#include "report_output/decimal_digits.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <string>
+
+#include "report_output/decimal_digits_result.h"
+#include "tools/digits_verification.h"
+
+namespace zolvex {
+namespace {
+
+constexpr DigitsKind finite = DigitsKind::finite;
+constexpr DigitsKind zero = DigitsKind::zero;
+constexpr DigitRequest sig(int n) {
+    return DigitRequest::significant(n);
+}
+constexpr DigitRequest frac(int d, int cap) {
+    return DigitRequest::fraction(d, cap);
+}
+
+struct Case {
+    bool single;  // asked as binary32 (the value is exactly one)
+    double value;
+    DigitRequest request;
+    DigitsKind kind;
+    bool negative;
+    const char* digits;  // every digit of the result, past the 37 generated ones too
+    int exponent;
+};
+
+std::string requestText(DigitRequest r) {
+    return r.mode == DigitRequest::Mode::significant
+               ? "sig " + std::to_string(r.count)
+               : "frac " + std::to_string(r.count) + " cap " + std::to_string(r.cap);
+}
+
+void expectDigits(const DecimalDigits& actual, const Case& c, const char* path) {
+    SCOPED_TRACE(std::string(path) + (c.single ? " f32 " : " f64 ") + std::to_string(c.value) +
+                 " " + requestText(c.request));
+    EXPECT_EQ(actual.kind, c.kind);
+    EXPECT_EQ(actual.negative, c.negative);
+    EXPECT_EQ(actual.exponent, c.exponent);
+    std::string all;
+    for (int i = 0; i < actual.length; ++i) all += actual.digit(i);
+    EXPECT_EQ(all, c.digits);
+    EXPECT_EQ(std::strlen(actual.generated), std::min<std::size_t>(std::strlen(c.digits), 37));
+}
+
+// |v| = significand * 2^exponent with an odd significand, as the exact path expects
+// of a decoded binary64 value: exponent >= -1074.
+detail::BinaryValue binaryOf(double value) {
+    int exponent = 0;
+    const double fraction = std::frexp(std::fabs(value), &exponent);
+    const auto significand = static_cast<std::uint64_t>(std::ldexp(fraction, 53));
+    const int zeros = std::countr_zero(significand);
+    return {significand >> zeros, exponent - 53 + zeros, std::signbit(value)};
+}
+
+// Both the fast path and the exact one it falls back to must give every row.
+void expectTable(std::initializer_list<Case> cases) {
+    for (const Case& c : cases) {
+        expectDigits(c.single ? toDecimalDigits(static_cast<float>(c.value), c.request)
+                              : toDecimalDigits(c.value, c.request),
+                     c, "fast");
+        if (c.value != 0)
+            expectDigits(detail::exactDecimalDigits(binaryOf(c.value), c.request), c, "exact");
+    }
+}
+
+TEST(DecimalDigits, WorkedExamples) {
+    expectTable({
+        {true, 0.125f, frac(2, 13), finite, false, "12", 0},
+        {true, 0.375f, frac(2, 13), finite, false, "38", 0},
+        {false, 2.5, frac(0, 13), finite, false, "2", 1},
+        {false, 1.5, frac(0, 13), finite, false, "2", 1},
+        {false, 0.5, frac(0, 13), zero, false, "0", 0},
+        {true, 0.006f, frac(2, 13), finite, false, "1", -1},
+        {true, -0.004f, frac(2, 13), zero, true, "000", 0},
+        {true, 9.996f, frac(2, 13), finite, false, "1000", 2},
+        {true, 3.067719444516115e-05f, sig(8), finite, false, "30677194", -4},
+        {true, 0.00439453125f, sig(8), finite, false, "43945312", -2},
+        {true, 3.4028234663852886e38f, frac(2, 42), finite, false,
+         "34028234663852885981170418348451692540000", 39},
+        {false, 1.0 / 3, frac(40, 60), finite, false, "3333333333333333148296162562473909929000",
+         0},
+        {false, -0.0250148773193359375, frac(8, 13), finite, true, "2501488", -1},
+        {false, 123456.789, frac(2, 5), finite, false, "12346", 6},
+    });
+}
+
+TEST(DecimalDigits, ZeroHasTheRequestsLengthAndItsSign) {
+    expectTable({
+        {false, -0.0, frac(3, 13), zero, true, "0000", 0},
+        {false, -0.0, sig(4), zero, true, "0000", 0},
+        {false, 0.0, frac(3, 2), zero, false, "00", 0},
+        {true, 0.0f, sig(1), zero, false, "0", 0},
+        {false, 0x1p-1074, frac(323, 13), zero, false, "0000000000000", 0},
+        {false, -0x1p-1074, frac(322, 13), zero, true, "0000000000000", 0},
+        {false, 0.04, frac(0, 13), zero, false, "0", 0},
+    });
+}
+
+TEST(DecimalDigits, RoundsExactHalvesToEven) {
+    expectTable({
+        {false, 0x1p-20, sig(13), finite, false, "9536743164062", -6},
+        {false, 0x3p-20, sig(14), finite, false, "28610229492188", -5},
+        {false, 0x1p-25, sig(17), finite, false, "29802322387695312", -7},
+        {false, 0x3p-25, sig(17), finite, false, "89406967163085938", -7},
+        {false, 0x1p-25, frac(24, 30), finite, false, "29802322387695312", -7},
+        {false, 0x1p-30, sig(20), finite, false, "93132257461547851562", -9},
+        {false, 0x3p-31, sig(22), finite, false, "1396983861923217773438", -8},
+        {false, 0x1p-54, sig(37), finite, false, "5551115123125782702118158340454101562", -16},
+        {false, 0x3p-54, sig(37), finite, false, "1665334536937734810635447502136230469", -15},
+        {true, 0x3p-54f, sig(37), finite, false, "1665334536937734810635447502136230469", -15},
+        {false, 125.0, sig(2), finite, false, "12", 3},
+        {false, 135.0, sig(2), finite, false, "14", 3},
+        {false, -0.125, frac(2, 13), finite, true, "12", 0},
+        {false, 1.5e20, sig(1), finite, false, "2", 21},
+        {false, 2.5e21, sig(1), finite, false, "2", 22},
+        {false, 1.5e22, sig(1), finite, false, "2", 23},
+        {false, 0.25, frac(1, 13), finite, false, "2", 0},
+        {false, 0.75, frac(1, 13), finite, false, "8", 0},
+        {false, 0.75, frac(0, 13), finite, false, "1", 1},
+        {false, 0.05, frac(1, 13), finite, false, "1", 0},  // just above 0.05
+    });
+}
+
+TEST(DecimalDigits, CarryAddsADigit) {
+    expectTable({
+        {false, 1e23, sig(15), finite, false, "100000000000000", 24},
+        {false, 1e23, sig(17), finite, false, "99999999999999992", 23},
+        {false, 1e-14, sig(17), finite, false, "10000000000000000", -13},
+        {false, 1e-14, sig(19), finite, false, "9999999999999999988", -14},
+        {false, 1e-14, frac(31, 40), finite, false, "100000000000000000", -13},
+        {false, 1e-14, frac(31, 17), finite, false, "10000000000000000", -13},
+        {false, 1e153, sig(18), finite, false, "100000000000000000", 154},
+        {false, 1e153, sig(19), finite, false, "9999999999999999997", 153},
+        {false, 1e153, frac(0, 18), finite, false, "100000000000000000", 154},
+        {false, 1 - 0x1p-53, frac(15, 17), finite, false, "1000000000000000", 1},
+        {false, 1 - 0x1p-53, frac(16, 17), finite, false, "9999999999999999", 0},
+        {false, 99.5, frac(0, 13), finite, false, "100", 3},
+        {false, 99.5, frac(0, 2), finite, false, "10", 3},
+        {false, 9.5, sig(1), finite, false, "1", 2},
+        {false, 0.96, frac(0, 13), finite, false, "1", 1},
+    });
+}
+
+TEST(DecimalDigits, KeepsAtMost37GeneratedDigits) {
+    expectTable({
+        {false, 1.0 / 3, sig(40), finite, false, "3333333333333333148296162562473909929000", 0},
+        {false, 1.0 / 3, sig(37), finite, false, "3333333333333333148296162562473909929", 0},
+        {false, 2.0 / 3, sig(38), finite, false, "66666666666666662965923251249478198590", 0},
+        {false, 1e22, sig(37), finite, false, "1000000000000000000000000000000000000", 23},
+        {false, 0x1p63, sig(19), finite, false, "9223372036854775808", 19},
+        {false, 0x1p63, sig(18), finite, false, "922337203685477581", 19},
+    });
+}
+
+TEST(DecimalDigits, ExtremesAndSubnormals) {
+    expectTable({
+        {false, 0x1p-1074, sig(1), finite, false, "5", -323},
+        {false, 0x1p-1074, sig(37), finite, false, "4940656458412465441765687928682213724", -323},
+        {false, 0x0.fffffffffffffp-1022, sig(17), finite, false, "22250738585072009", -307},
+        {false, 0x1p-1022, sig(17), finite, false, "22250738585072014", -307},
+        {false, 0x1.fffffffffffffp+1023, sig(17), finite, false, "17976931348623157", 309},
+        {false, 0x1.fffffffffffffp+1023, sig(37), finite, false,
+         "1797693134862315708145274237317043568", 309},
+        {false, -0x1.fffffffffffffp+1023, frac(5, 20), finite, true, "17976931348623157081", 309},
+        {true, 0x1p-149f, sig(8), finite, false, "14012985", -44},
+        {true, 0x1p-149f, sig(37), finite, false, "1401298464324817070923729583289916131", -44},
+        {true, 0x1p-126f, frac(45, 13), finite, false, "11754944", -37},
+        {true, 0x1.fffffep+127f, sig(8), finite, false, "34028235", 39},
+    });
+    const DecimalDigits huge = toDecimalDigits(0x1.fffffffffffffp+1023, frac(0, 400));
+    EXPECT_EQ(huge.length, 309);
+    EXPECT_STREQ(huge.generated, "1797693134862315708145274237317043568");
+    EXPECT_EQ(huge.digit(308), '0');
+}
+
+TEST(DecimalDigits, NanAndInfinity) {
+    struct Special {
+        std::uint64_t bits;
+        bool single;
+        DigitsKind kind;
+        bool negative;
+        const char* text;
+    };
+    constexpr Special specials[] = {
+        {0x7fc00000, true, DigitsKind::nan, false, "NaN"},
+        {0xffc00001, true, DigitsKind::nan, false, "NaN"},  // sign bit set: still unsigned
+        {0xff800001, true, DigitsKind::nan, false, "NaN"},  // signalling
+        {0xfff8000000000000, false, DigitsKind::nan, false, "NaN"},
+        {0x7ff0000000000001, false, DigitsKind::nan, false, "NaN"},
+        {0x7f800000, true, DigitsKind::infinity, false, "Infinity"},
+        {0xff800000, true, DigitsKind::infinity, true, "Infinity"},
+        {0xfff0000000000000, false, DigitsKind::infinity, true, "Infinity"},
+    };
+    for (const Special& s : specials) {
+        for (const DigitRequest request : {sig(8), frac(9, 15), frac(0, 1)}) {
+            const DecimalDigits d =
+                s.single ? toDecimalDigits(std::bit_cast<float>(static_cast<std::uint32_t>(s.bits)),
+                                           request)
+                         : toDecimalDigits(std::bit_cast<double>(s.bits), request);
+            SCOPED_TRACE(s.bits);
+            EXPECT_EQ(d.kind, s.kind);
+            EXPECT_EQ(d.negative, s.negative);
+            EXPECT_STREQ(d.generated, s.text);
+            EXPECT_EQ(d.length, static_cast<int>(std::strlen(s.text)));
+        }
+    }
+}
+
+// A strided sample of what verify-digits checks in full.
+TEST(DecimalDigits, AgreesWithTheOracleOnASampleOfBinary32) {
+    std::string firstMismatch;
+    const auto counts = verification::checkBinary32(
+        0, std::uint64_t{1} << 32, 524287,
+        [&](const std::string& m) { firstMismatch = firstMismatch.empty() ? m : firstMismatch; });
+    EXPECT_EQ(counts.mismatches, 0u) << firstMismatch;
+    EXPECT_GT(counts.values, 8000u);
+}
+
+TEST(DecimalDigits, AgreesWithTheOracleOnRandomBinary64) {
+    std::string firstMismatch;
+    const auto counts = verification::checkBinary64(20240601, 1000, [&](const std::string& m) {
+        firstMismatch = firstMismatch.empty() ? m : firstMismatch;
+    });
+    EXPECT_EQ(counts.mismatches, 0u) << firstMismatch;
+}
+
+// The fallback decides what the fast path cannot; it must be right on its own.
+TEST(DecimalDigits, ExactPathAgreesWithTheOracle) {
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 300; ++i) {
+        const auto value = std::bit_cast<double>(random() & 0x7fefffffffffffff);
+        if (value == 0) continue;
+        for (const DigitRequest request : {sig(1), sig(17), sig(37), frac(5, 60), frac(0, 13)}) {
+            const DecimalDigits expected = verification::expectedDigits(value, request);
+            const DecimalDigits actual = detail::exactDecimalDigits(binaryOf(value), request);
+            EXPECT_TRUE(verification::sameDigits(expected, actual))
+                << verification::describeMismatch("f64", std::bit_cast<std::uint64_t>(value),
+                                                  request, expected, actual);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace zolvex

@@ -1,0 +1,211 @@
+#include "tools/digits_verification.h"
+
+#include <algorithm>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <random>
+#include <string_view>
+
+namespace zolvex::verification {
+namespace {
+
+constexpr DigitRequest runTimeRequests[] = {
+    DigitRequest::significant(8),  DigitRequest::fraction(9, 15), DigitRequest::fraction(0, 13),
+    DigitRequest::fraction(1, 13), DigitRequest::fraction(2, 13), DigitRequest::fraction(3, 13),
+    DigitRequest::fraction(4, 13), DigitRequest::fraction(5, 13), DigitRequest::fraction(6, 13),
+    DigitRequest::fraction(7, 13), DigitRequest::fraction(8, 13), DigitRequest::fraction(9, 13),
+};
+
+// |v| = 0.digits x 10^exponent, every digit of it, without trailing zeros.
+struct Expansion {
+    std::string digits;
+    int exponent = 0;
+};
+
+// Significant digits std::to_chars must print for the expansion to be complete: those
+// of m * 2^e, or of m * 5^-e when e < 0.
+int digitsToPrint(double magnitude) {
+    int binaryExponent = 0;
+    std::frexp(magnitude, &binaryExponent);
+    const int e = std::max(binaryExponent - 53, -1074);
+    const double bits = 53 + (e >= 0 ? e : -e * 2.3219280948873623);
+    return static_cast<int>(bits * 0.30102999566398120) + 3;
+}
+
+Expansion expand(double magnitude) {
+    char text[1200];
+    const auto end = std::to_chars(text, text + sizeof text, magnitude,
+                                   std::chars_format::scientific, digitsToPrint(magnitude))
+                         .ptr;
+    // "d.ddde+XX" -> digits "dddd", exponent XX + 1
+    const std::string_view printed(text, static_cast<std::size_t>(end - text));
+    const std::size_t e = printed.find('e');
+    Expansion expansion;
+    expansion.digits = std::string(printed.substr(0, 1)) + std::string(printed.substr(2, e - 2));
+    while (expansion.digits.size() > 1 && expansion.digits.back() == '0') {
+        expansion.digits.pop_back();
+    }
+    const std::string_view exponentText = printed.substr(e + 1);
+    const std::size_t skip = exponentText[0] == '+' ? 1 : 0;
+    std::from_chars(exponentText.data() + skip, exponentText.data() + exponentText.size(),
+                    expansion.exponent);
+    expansion.exponent += 1;
+    return expansion;
+}
+
+DecimalDigits withDigits(DigitsKind kind, bool negative, int exponent, const std::string& digits) {
+    DecimalDigits result;
+    result.kind = kind;
+    result.negative = negative;
+    result.exponent = exponent;
+    result.length = static_cast<std::int32_t>(digits.size());
+    digits.copy(result.generated, std::min<std::size_t>(digits.size(), 37));
+    return result;
+}
+
+// Adds one unit in the last place; true when it carried out of the first digit.
+bool increment(std::string& digits) {
+    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
+        if (*it != '9') {
+            ++*it;
+            return false;
+        }
+        *it = '0';
+    }
+    return true;
+}
+
+DecimalDigits zeroResult(bool negative, DigitRequest request) {
+    long long length = request.mode == DigitRequest::Mode::significant
+                           ? request.count
+                           : std::min<long long>(request.count + 1LL, request.cap);
+    return withDigits(DigitsKind::zero, negative, 0,
+                      std::string(static_cast<std::size_t>(std::max(length, 0LL)), '0'));
+}
+
+}  // namespace
+
+std::span<const DigitRequest> binary32Requests() {
+    return runTimeRequests;
+}
+
+DecimalDigits expectedDigits(double value, DigitRequest request) {
+    const bool negative = std::signbit(value);
+    if (std::isnan(value)) return withDigits(DigitsKind::nan, false, 0, "NaN");
+    if (std::isinf(value)) return withDigits(DigitsKind::infinity, negative, 0, "Infinity");
+    if (value == 0) return zeroResult(negative, request);
+
+    const Expansion expansion = expand(std::fabs(value));
+    int exponent = expansion.exponent;
+    const bool fraction = request.mode == DigitRequest::Mode::fraction;
+    long long count =
+        fraction ? std::min<long long>(request.count + 1LL * exponent, request.cap) : request.count;
+    if (count < 0) return zeroResult(negative, request);
+    const std::size_t rounded = static_cast<std::size_t>(std::min(count, 37LL));
+    std::string kept = expansion.digits.substr(0, rounded);
+    kept.resize(rounded, '0');
+    // The discarded digits against "5", as strings without trailing zeros: "49" < "5"
+    // < "5001"; equal is an exact half.
+    const std::string discarded =
+        rounded < expansion.digits.size() ? expansion.digits.substr(rounded) : "";
+    const int order = discarded.compare("5");
+    const bool lastOdd = !kept.empty() && (kept.back() - '0') % 2 == 1;
+    if (order > 0 || (order == 0 && lastOdd)) {
+        if (increment(kept)) {
+            kept.insert(kept.begin(), '1');
+            kept.pop_back();
+            exponent += 1;
+            if (fraction) count = std::min<long long>(count + 1, request.cap);
+            if (kept.empty()) kept = "1";
+            count = std::max(count, 1LL);
+        }
+    } else if (count == 0) {
+        return zeroResult(negative, request);
+    }
+    std::string all = kept;
+    all.resize(static_cast<std::size_t>(std::min(count, 37LL)), '0');
+    DecimalDigits result = withDigits(DigitsKind::finite, negative, exponent, all);
+    result.length = static_cast<std::int32_t>(count);
+    return result;
+}
+
+bool sameDigits(const DecimalDigits& a, const DecimalDigits& b) {
+    return a.kind == b.kind && a.negative == b.negative && a.exponent == b.exponent &&
+           a.length == b.length && std::string_view(a.generated) == std::string_view(b.generated);
+}
+
+namespace {
+
+std::string describe(const DecimalDigits& digits) {
+    constexpr const char* kinds[] = {"finite", "zero", "infinity", "nan"};
+    return std::string(kinds[static_cast<int>(digits.kind)]) + (digits.negative ? " - " : " + ") +
+           digits.generated + " (" + std::to_string(digits.length) + " digits) " +
+           std::to_string(digits.exponent);
+}
+
+std::string describeRequest(DigitRequest request) {
+    if (request.mode == DigitRequest::Mode::significant) {
+        return "sig " + std::to_string(request.count);
+    }
+    return "frac " + std::to_string(request.count) + " " + std::to_string(request.cap);
+}
+
+template <typename Value>
+void checkOne(Value value, std::string_view format, std::uint64_t bits, DigitRequest request,
+              CheckCounts& counts, const MismatchSink& sink) {
+    const DecimalDigits actual = toDecimalDigits(value, request);
+    const DecimalDigits expected = expectedDigits(static_cast<double>(value), request);
+    ++counts.requests;
+    if (sameDigits(expected, actual)) return;
+    ++counts.mismatches;
+    sink(describeMismatch(format, bits, request, expected, actual));
+}
+
+}  // namespace
+
+std::string describeMismatch(std::string_view format, std::uint64_t bits, DigitRequest request,
+                             const DecimalDigits& expected, const DecimalDigits& actual) {
+    char hex[17] = {};
+    std::to_chars(hex, hex + 16, bits, 16);
+    return std::string(format) + " " + hex + " " + describeRequest(request) + ": expected " +
+           describe(expected) + ", got " + describe(actual);
+}
+
+CheckCounts checkBinary32(std::uint64_t first, std::uint64_t last, std::uint64_t stride,
+                          const MismatchSink& sink) {
+    CheckCounts counts;
+    for (std::uint64_t bits = first; bits < last; bits += stride) {
+        const auto value = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
+        ++counts.values;
+        for (const DigitRequest request : runTimeRequests) {
+            checkOne(value, "f32", bits, request, counts, sink);
+        }
+    }
+    return counts;
+}
+
+CheckCounts checkBinary64(std::uint64_t seed, std::uint64_t count, const MismatchSink& sink) {
+    std::mt19937_64 random(seed);
+    CheckCounts counts;
+    for (std::uint64_t i = 0; i < count; ++i) {
+        std::uint64_t bits = random();
+        if (i % 2 == 1) {
+            // Biased exponents 1023 +- 70: decimal exponents within about +-21.
+            const std::uint64_t biased = 953 + random() % 141;
+            bits = (bits & 0x800fffffffffffffull) | (biased << 52);
+        }
+        const auto value = std::bit_cast<double>(bits);
+        ++counts.values;
+        for (int n = 1; n <= 37; ++n) {
+            checkOne(value, "f64", bits, DigitRequest::significant(n), counts, sink);
+        }
+        const int cap = static_cast<int>(1 + random() % 60);
+        for (int d = 0; d <= 40; ++d) {
+            checkOne(value, "f64", bits, DigitRequest::fraction(d, cap), counts, sink);
+        }
+    }
+    return counts;
+}
+
+}  // namespace zolvex::verification
