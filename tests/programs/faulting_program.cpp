@@ -16,7 +16,10 @@ volatile int zero = 0;
 volatile int dividend = 7;    // unknown to the compiler: the divide instruction stays
 volatile int stopDepth = -1;  // never reached: the recursion runs until the stack ends
 
-[[gnu::noinline]] void accessNull() {
+// The sanitizers would catch these first; here the processor must.
+#define FAULTS_FOR_REAL __attribute__((noinline, no_sanitize("address", "undefined")))
+
+FAULTS_FOR_REAL void accessNull() {
     *nullAddress = 1;
 }
 
@@ -35,7 +38,7 @@ volatile int stopDepth = -1;  // never reached: the recursion runs until the sta
     __builtin_trap();
 }
 
-[[gnu::noinline]] void divideByZero() {
+FAULTS_FOR_REAL void divideByZero() {
     std::printf("%d\n", dividend / zero);
 }
 
