@@ -1,0 +1,341 @@
+#!/usr/bin/env python3
+"""roots.exe as a person uses it, under wine: in a pseudo-terminal (wine's console
+input exists only there), keys typed into it, its exit status and its exact bytes on
+pipes and files. Run by run-wine-tests, which sets ROOTS_WINE, ROOTS_WINDOWS_BUILD and
+a private WINEPREFIX."""
+
+import os
+import pty
+import select
+import subprocess
+import tempfile
+import threading
+import time
+import unittest
+
+WINE = os.environ["ROOTS_WINE"]
+BUILD = os.environ["ROOTS_WINDOWS_BUILD"]
+ROOTS = os.path.join(BUILD, "roots.exe")
+
+REPORT = b"".join(
+    line + b"\r\n"
+    for line in [
+        b"  Valorile aproximative si exacte",
+        b"x1a:          -0.02501488",
+        b"x1aMod, x1T:  -0.02501564 -0.025015645",
+        b"",
+        b"x2a, x2T:    -39.97498   -39.974984",
+        b"",
+        b" Erori relative in x1; x1_modificat, x2:",
+        b"  3.0677194E-05  0.0000000E+00  0.0000000E+00",
+        b"",
+        b"Apasa orice tasta",
+    ]
+)
+HEADER = "Image              PC        Routine            Line        Source             "
+WRITE_FAILURE = "zolvex: severe (38): error during write, unit -1, file CONOUT$"
+
+# Every wait below has a bound; the first wine start in a fresh prefix takes seconds.
+START_BOUND = 60
+EXIT_BOUND = 20
+
+
+def _make_controlling_terminal():
+    os.setsid()
+    import fcntl
+    import termios
+
+    fcntl.ioctl(0, termios.TIOCSCTTY, 0)
+
+
+class WineSession:
+    """A Windows program under wine with a pseudo-terminal as its console. Standard
+    output and standard error go where the test says: a pipe (the default) or a file
+    descriptor."""
+
+    def __init__(self, arguments, stdout=subprocess.PIPE, stderr=subprocess.PIPE, cwd=None):
+        self.master, slave = pty.openpty()
+        self.process = subprocess.Popen(
+            [WINE] + arguments,
+            stdin=slave,
+            stdout=stdout,
+            stderr=stderr,
+            cwd=cwd,
+            preexec_fn=_make_controlling_terminal,
+        )
+        os.close(slave)
+        self.output = b""
+        self.errors = b""
+        self._lock = threading.Lock()
+        self._readers = [
+            threading.Thread(target=self._drain, args=(self.master, None), daemon=True)
+        ]
+        for stream, name in ((self.process.stdout, "output"), (self.process.stderr, "errors")):
+            if stream is not None:
+                self._readers.append(
+                    threading.Thread(target=self._drain, args=(stream.fileno(), name), daemon=True)
+                )
+        for reader in self._readers:
+            reader.start()
+
+    def _drain(self, fd, name):
+        # The terminal side is drained too: wine draws on it, and a full terminal
+        # would stop the program.
+        while True:
+            try:
+                chunk = os.read(fd, 4096)
+            except OSError:
+                return
+            if not chunk:
+                return
+            if name is not None:
+                with self._lock:
+                    setattr(self, name, getattr(self, name) + chunk)
+
+    def wait_for_output(self, ending, bound=START_BOUND):
+        deadline = time.monotonic() + bound
+        while time.monotonic() < deadline:
+            with self._lock:
+                if self.output.endswith(ending):
+                    return True
+            if self.process.poll() is not None:
+                break
+            time.sleep(0.05)
+        with self._lock:
+            return self.output.endswith(ending)
+
+    def type(self, keys):
+        os.write(self.master, keys)
+
+    def still_running_after(self, seconds):
+        time.sleep(seconds)
+        return self.process.poll() is None
+
+    def wait(self, bound=EXIT_BOUND):
+        try:
+            status = self.process.wait(timeout=bound)
+        except subprocess.TimeoutExpired:
+            self.process.kill()
+            self.process.wait()
+            status = None
+        for reader in self._readers[1:]:
+            reader.join(timeout=5)
+        return status
+
+    def close(self):
+        if self.process.poll() is None:
+            self.process.kill()
+            self.process.wait()
+        for stream in (self.process.stdout, self.process.stderr):
+            if stream is not None:
+                stream.close()
+        try:
+            os.close(self.master)
+        except OSError:
+            pass
+
+
+def crlf_lines(text):
+    """The lines of a diagnostic, each of which must end with exactly one CR LF."""
+    assert text.endswith("\r\n"), repr(text)
+    lines = text[:-2].split("\r\n")
+    for line in lines:
+        assert "\r" not in line and "\n" not in line, repr(text)
+    return lines
+
+
+def windows_path(path):
+    return "Z:" + path.replace("/", "\\")
+
+
+class ReportAndKeystroke(unittest.TestCase):
+    def test_report_on_a_pipe_then_a_typed_key_ends_the_run(self):
+        # A letter, a cursor key, a function key with and without a modifier.
+        for keys in [b"a", b"\x1b[A", b"\x1bOP", b"\x1b[1;2P", b"\x1b[1;5C"]:
+            with self.subTest(keys=keys):
+                session = WineSession([ROOTS])
+                try:
+                    self.assertTrue(session.wait_for_output(b"Apasa orice tasta\r\n"), session.output)
+                    self.assertEqual(session.output, REPORT)
+                    self.assertTrue(session.still_running_after(0.3), "ended before any key")
+                    session.type(keys)
+                    self.assertEqual(session.wait(), 0)
+                    self.assertEqual(session.output, REPORT)
+                    self.assertEqual(session.errors, b"")
+                finally:
+                    session.close()
+
+    def test_key_typed_ahead_ends_the_wait_at_once(self):
+        session = WineSession([ROOTS])
+        try:
+            session.type(b"q")
+            self.assertEqual(session.wait(START_BOUND), 0)
+            self.assertEqual(session.output, REPORT)
+        finally:
+            session.close()
+
+
+class KeyClassification(unittest.TestCase):
+    """The key events wine makes of typed bytes, as the keystroke wait classifies them;
+    the probe prints them once its wait has ended, then asks the wait again."""
+
+    CASES = [
+        # typed, [(down, character, scan code, control key state, keystroke)]
+        (b"a", [(1, 0x61, 0x1E, 0x0000, True), (0, 0x61, 0x1E, 0x0000, False)]),
+        # Shift pressed alone ahead of the letter does not count; the letter does.
+        (b"A", [(1, 0x00, 0x2A, 0x0010, False), (1, 0x41, 0x1E, 0x0010, True),
+                (0, 0x41, 0x1E, 0x0010, False), (0, 0x00, 0x2A, 0x0000, False)]),
+        (b"\x1b[A", [(1, 0x00, 0x48, 0x0000, True), (0, 0x00, 0x48, 0x0000, False)]),
+        (b"\x1bOP", [(1, 0x00, 0x3B, 0x0000, True), (0, 0x00, 0x3B, 0x0000, False)]),
+        # Ctrl alone does not count; Ctrl+Right does.
+        (b"\x1b[1;5C", [(1, 0x00, 0x1D, 0x0008, False), (1, 0x00, 0x4D, 0x0008, True),
+                        (0, 0x00, 0x4D, 0x0008, False), (0, 0x00, 0x1D, 0x0000, False)]),
+    ]
+
+    def test_typed_keys_are_classified_and_stay_pending(self):
+        probe = os.path.join(BUILD, "platform-probe.exe")
+        for typed, expected in self.CASES:
+            with self.subTest(typed=typed):
+                session = WineSession([probe, "keys"])
+                try:
+                    deadline = time.monotonic() + START_BOUND
+                    while b"waiting" not in session.errors and time.monotonic() < deadline:
+                        time.sleep(0.05)
+                    session.type(typed)
+                    self.assertEqual(session.wait(), 0)
+                    lines = crlf_lines(session.errors.decode())
+                    events = [
+                        "event key=1 down=%d char=%02X scan=%02X state=%04X %s"
+                        % (down, char, scan, state, "keystroke" if counted else "-")
+                        for down, char, scan, state, counted in expected
+                    ]
+                    self.assertEqual(lines, ["waiting"] + events + ["still pending"])
+                finally:
+                    session.close()
+
+
+class FailingWrite(unittest.TestCase):
+    def check_write_failure(self, stdout):
+        errors = tempfile.TemporaryFile()
+        session = WineSession([ROOTS], stdout=stdout, stderr=errors)
+        try:
+            status = session.wait(START_BOUND)
+        finally:
+            session.close()
+        errors.seek(0)
+        lines = crlf_lines(errors.read().decode())
+        self.assertEqual(status, 38)
+        # The system-error line, then the message, then the main thread's traceback.
+        self.assertTrue(lines[0].startswith("zolvex: "), lines)
+        self.assertNotIn("FormatMessage failed", lines[0])
+        self.assertEqual(lines[1], WRITE_FAILURE)
+        self.assertEqual(lines[2], HEADER)
+        self.assertEqual(lines[3][:19], "roots.exe          ")
+        return lines
+
+    def test_full_device(self):
+        with open("/dev/full", "wb") as full:
+            lines = self.check_write_failure(full)
+        self.assertEqual(lines[0], "zolvex: Disk full.")
+
+    def test_pipe_without_reader(self):
+        reader, writer = os.pipe()
+        os.close(reader)
+        try:
+            self.check_write_failure(writer)
+        finally:
+            os.close(writer)
+
+
+class ConsoleInterrupt(unittest.TestCase):
+    def test_interrupt_key_during_the_wait(self):
+        session = WineSession([ROOTS])
+        try:
+            self.assertTrue(session.wait_for_output(b"Apasa orice tasta\r\n"), session.output)
+            session.type(b"\x03")
+            self.assertEqual(session.wait(), 0)
+        finally:
+            session.close()
+        lines = crlf_lines(session.errors.decode())
+        self.assertEqual(lines[0], "zolvex: error (200): program aborting due to control-C event")
+        self.assertEqual(lines[1], HEADER)
+        # The handler's own thread: its first rows are frames of the program.
+        self.assertEqual(lines[2][:19], "roots.exe          ")
+        self.assertEqual(lines[2][27:], "  Unknown               Unknown  Unknown")
+        self.assertEqual(session.output, REPORT)
+
+
+class DiskFileOutput(unittest.TestCase):
+    OLDER = b"older data that is longer than the report " * 40
+
+    def check_file(self, path, session):
+        try:
+            deadline = time.monotonic() + START_BOUND
+            while time.monotonic() < deadline:
+                with open(path, "rb") as f:
+                    if f.read().startswith(REPORT):
+                        break
+                time.sleep(0.05)
+            session.type(b"x")
+            self.assertEqual(session.wait(), 0, session.errors)
+        finally:
+            session.close()
+        with open(path, "rb") as f:
+            self.assertEqual(f.read(), REPORT)
+
+    def test_first_record_cuts_a_longer_file_left_uncut_by_the_parent(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "report.txt")
+            with open(path, "wb") as f:
+                f.write(self.OLDER)
+            launcher = os.path.join(BUILD, "output-into-file.exe")
+            session = WineSession([launcher, windows_path(path), windows_path(ROOTS)])
+            self.check_file(path, session)
+
+    def test_redirected_by_the_command_shell(self):
+        # cmd cuts the file itself; what this shows is that records reach a file that
+        # Windows redirected, and that setting its end there succeeds.
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "report.txt")
+            with open(path, "wb") as f:
+                f.write(self.OLDER)
+            # wine's cmd takes the redirection as its own words; the paths have no blanks.
+            command = ["cmd", "/c", windows_path(ROOTS), ">", "report.txt"]
+            session = WineSession(command, cwd=folder)
+            self.check_file(path, session)
+
+
+class ProcessorFaults(unittest.TestCase):
+    CASES = [
+        ("null", 157, "Program Exception - access violation", True),
+        ("stack", 170, "Program Exception - stack overflow", False),
+        ("illegal", 159, "Program Exception - illegal instruction", True),
+        ("divide", 161, "Program Exception - integer divide by zero", True),
+    ]
+
+    def test_reported_from_the_faulting_instruction(self):
+        program = os.path.join(BUILD, "faulting_program.exe")
+        for fault, message, text, in_announced_routine in self.CASES:
+            with self.subTest(fault=fault):
+                session = WineSession([program, fault])
+                try:
+                    status = session.wait(START_BOUND)
+                finally:
+                    session.close()
+                self.assertEqual(status, message)
+                # A stack overflow's traceback fills the report text and its last row is
+                # cut, so only the first lines are taken whole.
+                lines = session.errors.decode().split("\r\n")
+                self.assertEqual(lines[0], "zolvex: severe (%d): %s" % (message, text))
+                self.assertEqual(lines[1], HEADER)
+                # The image name is cut at 17 characters; the PC column starts at 19.
+                self.assertEqual(lines[2][:19], "faulting_program.  ")
+                if in_announced_routine:
+                    announced = session.output.decode().split()
+                    routine = int(announced[1], 16)
+                    pc = int(lines[2][19:27], 16)
+                    self.assertTrue(routine <= pc < routine + 64, (hex(routine), lines[2]))
+
+
+if __name__ == "__main__":
+    unittest.main(verbosity=2)
