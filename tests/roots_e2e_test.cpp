@@ -119,17 +119,22 @@ TEST(RootsOnTheTerminal, KeysThatEndTheWait) {
     }
 }
 
-TEST(RootsOnTheTerminal, KeyTypedBeforeTheStartEndsTheWaitAtOnce) {
-    PtyOptions options;
-    options.typeAhead = "k";
-    PtySession session(program, options);
-    auto status = session.waitForExit(5s);
-    ASSERT_TRUE(status.has_value()) << session.screen();
-    EXPECT_EQ(*status, (ExitStatus{true, 0}));
-    // The terminal echoed the key while it was typed, before the program started.
-    EXPECT_EQ(session.screen(), "k" + reportOnScreen);
-    EXPECT_EQ(session.terminalMode(), session.initialTerminalMode());
-    EXPECT_EQ(session.takePendingInput(), "k");
+TEST(RootsOnTheTerminal, KeysTypedBeforeTheStartEndTheWaitAtOnce) {
+    // One key, and a backlog longer than the wait's room on the stack.
+    const std::string typedAhead[] = {"k", std::string(300, 'z')};
+    for (const std::string& keys : typedAhead) {
+        SCOPED_TRACE(keys.size());
+        PtyOptions options;
+        options.typeAhead = keys;
+        PtySession session(program, options);
+        auto status = session.waitForExit(5s);
+        ASSERT_TRUE(status.has_value()) << session.screen();
+        EXPECT_EQ(*status, (ExitStatus{true, 0}));
+        // The terminal echoed the keys while they were typed, before the program started.
+        EXPECT_EQ(session.screen(), keys + reportOnScreen);
+        EXPECT_EQ(session.terminalMode(), session.initialTerminalMode());
+        EXPECT_EQ(session.takePendingInput(), keys);
+    }
 }
 
 TEST(RootsOnTheTerminal, StandardInputAndArgumentsChangeNothing) {
