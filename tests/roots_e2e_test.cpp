@@ -84,8 +84,19 @@ std::string temporaryPath(const char* name) {
     return std::string("/tmp/roots_e2e_") + std::to_string(getpid()) + "_" + name;
 }
 
+// True once the wait has put the terminal in its mode: a key typed from then on is
+// neither echoed nor held back until Enter.
+bool waitForKeyWaitMode(PtySession& session, std::chrono::milliseconds bound = 5s) {
+    for (auto waited = 0ms; waited < bound; waited += 10ms) {
+        if (session.terminalMode() != session.initialTerminalMode()) return true;
+        if (!session.stillRunningAfter(10ms)) return false;
+    }
+    return false;
+}
+
 // Ends the wait with a key and expects a normal end.
 void pressKeyAndExpectNormalEnd(PtySession& session, const char* key = "x") {
+    ASSERT_TRUE(waitForKeyWaitMode(session)) << "no wait for a key";
     ASSERT_TRUE(session.stillRunningAfter(200ms)) << "ended before any key";
     session.type(key);
     auto status = session.waitForExit(5s);
@@ -98,9 +109,6 @@ TEST(RootsOnTheTerminal, ShowsTheReportWaitsAndLeavesTheKeyPending) {
     ASSERT_TRUE(session.started()) << session.failure();
     ASSERT_TRUE(session.waitForScreen("Apasa orice tasta\r\r\n")) << session.screen();
     EXPECT_EQ(session.screen(), reportOnScreen);
-    EXPECT_NE(session.terminalMode(), session.initialTerminalMode())
-        << "the wait should see single keys without Enter";
-
     pressKeyAndExpectNormalEnd(session, "q");
     EXPECT_EQ(session.screen(), reportOnScreen) << "the key was echoed or more was written";
     EXPECT_EQ(session.terminalMode(), session.initialTerminalMode());
