@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 #include <string_view>
 
 #include "report_output/decimal_digits.h"
@@ -82,31 +83,60 @@ bool chooseFixedForm(const DecimalDigits& digits, int d, int& k) {
     return k != -1;
 }
 
+// Lays out NaN, infinity, zero and the fixed form; false when the exponent form is chosen.
 template <typename Float>
-void formatGeneral(Float value, int w, int d, int e, char* out) {
-    if (w <= 0) return;
+bool chooseAndLayOut(Float value, int w, int d, int e, char* out) {
     const int cap = w;
     const DecimalDigits choice =
         toDecimalDigits(value, DigitRequest::fraction(choiceFractionDigits(value), cap));
     switch (choice.kind) {
         case DigitsKind::nan:
-            return leftAligned(out, w, " NaN");
+            leftAligned(out, w, " NaN");
+            return true;
         case DigitsKind::infinity:
-            return leftAligned(out, w, choice.negative ? " -Infinity" : " Infinity");
+            leftAligned(out, w, choice.negative ? " -Infinity" : " Infinity");
+            return true;
         case DigitsKind::zero:
-            if (value == 0) return layOutExponentForm(out, w, d, e, choice);
-            break;  // a value too small for p fraction digits: exponent form
+            if (value != 0) return false;  // too small for p fraction digits
+            layOutExponentForm(out, w, d, e, choice);
+            return true;
         case DigitsKind::finite:
             break;
     }
     int k = 0;
-    if (chooseFixedForm(choice, d, k)) {
-        const int fixedWidth = w - e - 2;
-        const int fractionDigits = d - k;
-        if (fixedWidth < 0 || fractionDigits < 0) return fill(out, w, '*');
-        formatFixed(value, static_cast<unsigned>(fixedWidth), static_cast<unsigned>(fractionDigits))
-            .copyTo(out);
-        return fill(out + fixedWidth, e + 2, ' ');
+    if (!chooseFixedForm(choice, d, k)) return false;
+    const int fixedWidth = w - e - 2;
+    const int fractionDigits = d - k;
+    if (fixedWidth < 0 || fractionDigits < 0) {
+        fill(out, w, '*');
+        return true;
+    }
+    formatFixed(value, static_cast<unsigned>(fixedWidth), static_cast<unsigned>(fractionDigits))
+        .copyTo(out);
+    fill(out + fixedWidth, e + 2, ' ');
+    return true;
+}
+
+// Far from the fixed form's edges the choice needs no digits: below 0.09 the value
+// rounded to p fraction digits stays below 0.1 and cannot begin with d nines (k <= -1 or
+// a zero result), and from 10^(d+1) up k exceeds d. Both mean exponent form.
+bool plainlyExponentForm(double magnitude, int d) {
+    constexpr int exactPowers = 22;  // 10^22 is the last power of ten a double holds exactly
+    if (magnitude < 0.09) return true;
+    if (d + 1 > exactPowers) return false;
+    double limit = 1;
+    for (int i = 0; i <= d; ++i) limit *= 10;
+    return magnitude >= limit;
+}
+
+template <typename Float>
+void formatGeneral(Float value, int w, int d, int e, char* out) {
+    if (w <= 0) return;
+    const double magnitude = value < 0 ? -double(value) : double(value);
+    const bool ordinary =
+        magnitude == magnitude && magnitude != 0 && magnitude <= std::numeric_limits<double>::max();
+    if (!ordinary || !plainlyExponentForm(magnitude, d)) {
+        if (chooseAndLayOut(value, w, d, e, out)) return;
     }
     const DecimalDigits significant = toDecimalDigits(value, DigitRequest::significant(d + 1));
     layOutExponentForm(out, w, d, e, significant);

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <limits>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -91,6 +95,38 @@ TEST(GeneralField, DoubleFormChoice) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(generalField(c.value), c.field) << std::hexfloat << c.value;
+    }
+}
+
+// Outside [0.09, 10^(d+1)) a field is always in exponent form, which snprintf's %.dE
+// also writes once its exponent is padded to e digits.
+std::string printfExponentField(double value, int w, int d, int e) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*E", d, value);
+    std::string field = text;
+    const std::size_t mark = field.find('E');
+    std::string exponent = field.substr(mark + 2);
+    exponent.insert(0, std::size_t(std::max(0, e - int(exponent.size()))), '0');
+    field = field.substr(0, mark + 2) + exponent;
+    return std::string(std::size_t(std::max(0, w - int(field.size()))), ' ') + field;
+}
+
+TEST(GeneralField, ExponentFormAgreesWithPrintf) {
+    std::mt19937_64 random(7);
+    for (int i = 0; i < 20000; ++i) {
+        const std::uint64_t bits = random();
+        const float asSingle = singleFromBits(std::uint32_t(bits));
+        const double asDouble = doubleFromBits(bits);
+        if (std::isfinite(asSingle) && asSingle != 0 &&
+            (std::fabs(asSingle) < 0.09f || std::fabs(asSingle) >= 1e8f)) {
+            ASSERT_EQ(generalField(asSingle), printfExponentField(asSingle, 15, 7, 2))
+                << std::hexfloat << asSingle;
+        }
+        if (std::isfinite(asDouble) && asDouble != 0 &&
+            (std::fabs(asDouble) < 0.09 || std::fabs(asDouble) >= 1e16)) {
+            ASSERT_EQ(generalField(asDouble), printfExponentField(asDouble, 24, 15, 3))
+                << std::hexfloat << asDouble;
+        }
     }
 }
 
