@@ -25,24 +25,24 @@ constexpr unsigned char N = 1 << static_cast<int>(ModifierClass::none);
 constexpr unsigned char S = 1 << static_cast<int>(ModifierClass::shift);
 constexpr unsigned char C = 1 << static_cast<int>(ModifierClass::ctrl);
 constexpr unsigned char L = 1 << static_cast<int>(ModifierClass::alt);
+constexpr unsigned char F = N | S | C | L;  // function keys count in every class
+constexpr unsigned char K = N | C;          // keypad cursor keys with Num Lock off
 
 // clang-format off
 constexpr std::array<unsigned char, 0x59> normalKeyTable = {
-    0,     L,     L,     C | L, L,     L,     L,     L,      // 00-07: Esc, 1-6
-    L,     L,     L,     L,     L,     L,     L,     S | C | L,  // 08-0F: 7-0, -, =, BS, Tab
-    L,     L,     L,     L,     L,     L,     L,     L,      // 10-17: Q-I
-    L,     L,     L,     L,     L,     0,     L,     L,      // 18-1F: O, P, [, ], Enter, Ctrl, A, S
-    L,     L,     L,     L,     L,     L,     L,     L,      // 20-27: D-L, ;
-    L,     L,     0,     0,     L,     L,     L,     L,      // 28-2F: ', `, LShift, \, Z-V
-    L,     L,     L,     L,     L,     L,     0,     0,      // 30-37: B-M, ",", ".", /, RShift, kp*
-    0,     0,     0,     N | S | C | L, N | S | C | L, N | S | C | L, N | S | C | L,
-    N | S | C | L,                                           // 38-3F: Alt, Space, Caps, F1-F5
-    N | S | C | L, N | S | C | L, N | S | C | L, N | S | C | L, N | S | C | L, 0, 0,
-    N | C,                                                   // 40-47: F6-F10, NumLk, ScrLk, kp7
-    N | C, N | C, 0,     N | C, 0,     N | C, 0,     N | C,  // 48-4F: kp8, kp9, kp-, kp4-6, kp+, kp1
-    N | C, N | C, N | C, N | C, 0,     0,     0,     N | S | C | L,  // 50-57: kp2, kp3, kp0,
-                                                                      // kp., -, -, -, F11
-    N | S | C | L,                                           // 58: F12
+//  x0     x1     x2     x3     x4     x5     x6     x7
+    0,     L,     L,     C | L, L,     L,     L,     L,      // 00: -, Esc, 1, 2, 3-6
+    L,     L,     L,     L,     L,     L,     L,     S|C|L,  // 08: 7-0, -, =, BS, Tab
+    L,     L,     L,     L,     L,     L,     L,     L,      // 10: Q W E R T Y U I
+    L,     L,     L,     L,     L,     0,     L,     L,      // 18: O P [ ] Enter, Ctrl, A S
+    L,     L,     L,     L,     L,     L,     L,     L,      // 20: D F G H J K L ;
+    L,     L,     0,     0,     L,     L,     L,     L,      // 28: ' `, LShift, \, Z X C V
+    L,     L,     L,     L,     L,     L,     0,     0,      // 30: B N M , . /, RShift, kp*
+    0,     0,     0,     F,     F,     F,     F,     F,      // 38: Alt, Space, Caps, F1-F5
+    F,     F,     F,     F,     F,     0,     0,     K,      // 40: F6-F10, NumLk, ScrLk, kp7
+    K,     K,     0,     K,     0,     K,     0,     K,      // 48: kp8 kp9 kp- kp4 kp5 kp6 kp+ kp1
+    K,     K,     K,     K,     0,     0,     0,     F,      // 50: kp2 kp3 kp0 kp., -, -, -, F11
+    F,                                                       // 58: F12
 };
 // clang-format on
 
