@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "platform/platform.h"
 #include "run_control/key_classification.h"
@@ -171,6 +172,12 @@ int main(int argc, char** argv) {
     if (std::strcmp(mode, "describe") == 0 && argc > 2) {
         platform::exitProcess(describe(argv[2]));
     }
+    // "hold": stays for a while and does nothing, so that wine keeps its own system
+    // processes running between the programs of a test run.
+    if (std::strcmp(mode, "hold") == 0) {
+        std::this_thread::sleep_for(std::chrono::minutes(15));
+        platform::exitProcess(0);
+    }
     if (std::strcmp(mode, "disposition") == 0) {
         char text[64];
         std::snprintf(text, sizeof text, "%s %s",
@@ -179,6 +186,7 @@ int main(int argc, char** argv) {
         writeLine(text);
         platform::exitProcess(0);
     }
-    writeLine("modes: records trace access-violation stack-overflow keys describe disposition");
+    writeLine(
+        "modes: records trace access-violation stack-overflow keys describe disposition hold");
     return 2;
 }

@@ -216,14 +216,14 @@ class KeyClassification(unittest.TestCase):
 
 class FailingWrite(unittest.TestCase):
     def check_write_failure(self, stdout):
-        errors = tempfile.TemporaryFile()
-        session = WineSession([ROOTS], stdout=stdout, stderr=errors)
-        try:
-            status = session.wait(START_BOUND)
-        finally:
-            session.close()
-        errors.seek(0)
-        lines = crlf_lines(errors.read().decode())
+        with tempfile.TemporaryFile() as errors:
+            session = WineSession([ROOTS], stdout=stdout, stderr=errors)
+            try:
+                status = session.wait(START_BOUND)
+            finally:
+                session.close()
+            errors.seek(0)
+            lines = crlf_lines(errors.read().decode())
         self.assertEqual(status, 38)
         # The system-error line, then the message, then the main thread's traceback.
         self.assertTrue(lines[0].startswith("zolvex: "), lines)
