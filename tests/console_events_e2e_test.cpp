@@ -9,7 +9,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -24,7 +23,20 @@ const std::string jobControlShell = JOB_CONTROL_SHELL;
 
 const std::string tracebackHeader =
     "Image              PC        Routine            Line        Source             ";
-const std::regex tracebackRow("^.{17}  [0-9A-F]{8}  Unknown {15}Unknown  Unknown$");
+
+// Image in 17, two blanks, the PC in 8 capital hexadecimal digits, then the three
+// "Unknown" columns.
+bool isTracebackRow(const std::string& line) {
+    const std::string unknownColumns = "  Unknown" + std::string(15, ' ') + "Unknown  Unknown";
+    if (line.size() != 27 + unknownColumns.size() || line.compare(17, 2, "  ") != 0) {
+        return false;
+    }
+    for (std::size_t i = 19; i < 27; ++i) {
+        char c = line[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
+    }
+    return line.compare(27, std::string::npos, unknownColumns) == 0;
+}
 
 // A pipe whose read end the test keeps; the program gets the write end.
 class Pipe {
@@ -111,9 +123,7 @@ void expectEventReport(const std::string& text, const std::string& eventName,
     std::string image = std::filesystem::path(program).filename().string().substr(0, 17);
     EXPECT_EQ(lines[2].substr(0, 19), image + std::string(19 - image.size(), ' '));
     for (std::size_t row = 2; row < lines.size(); ++row) {
-        EXPECT_TRUE(std::regex_match(lines[row], tracebackRow))
-            << "row " << row << ": " << lines[row];
-        EXPECT_EQ(lines[row].find_first_of("\r\n"), std::string::npos);
+        EXPECT_TRUE(isTracebackRow(lines[row])) << "row " << row << ": " << lines[row];
     }
 }
 
