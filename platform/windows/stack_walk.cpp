@@ -17,7 +17,7 @@ namespace {
 
 #if defined(_M_IX86) || defined(__i386__)
 constexpr DWORD machineType = IMAGE_FILE_MACHINE_I386;
-constexpr auto imagehlpStackWalk = ::StackWalk;
+const auto imagehlpStackWalk = ::StackWalk;
 
 // Without unwind data for a frame the walk follows the frame-pointer chain.
 PVOID WINAPI functionTableOf(HANDLE process, DWORD address) {
@@ -36,7 +36,7 @@ void startFrame(const CONTEXT& context, STACKFRAME& frame) {
 }
 #elif defined(_M_X64) || defined(__x86_64__)
 constexpr DWORD machineType = IMAGE_FILE_MACHINE_AMD64;
-constexpr auto imagehlpStackWalk = ::StackWalk64;
+const auto imagehlpStackWalk = ::StackWalk64;
 
 // The unwind data of a frame, straight from the module's exception directory.
 PVOID WINAPI functionTableOf(HANDLE, DWORD64 address) {
