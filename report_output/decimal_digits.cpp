@@ -1,11 +1,13 @@
 // toDecimalDigits: special kinds first, then the digits of |v| from one product of its
 // significand with a power of ten rounded up. The product's integer part carries 18 or
-// 19 digits (38 or 39 for requests beyond 17 digits), so every rounding position lies
-// inside it; the product's fraction only says whether anything nonzero follows. When
+// 19 digits (37 or 38 for requests beyond 17 digits), so a rounding position lies inside
+// it and the product's fraction only says whether anything nonzero follows; only at the
+// 37th digit of a 37-digit integer is the fraction itself weighed against one half. When
 // the product cannot prove its integer part exact, an exact test for integers decides,
 // and the rare case left over goes to big-integer arithmetic.
 #include "report_output/decimal_digits.h"
 
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -48,26 +50,117 @@ constexpr UInt128 pow10U128(int exponent) {
                          : UInt128{pow10U64[exponent - 19]} * pow10U64[19];
 }
 
-constexpr char digitPairs[] =
-    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-    "8081828384858687888990919293949596979899";
-
-// The `count` low digits of n, zero-padded on the left: 7, 3 -> "007".
-void writeDigits(std::uint64_t n, int count, char* out) {
-    while (count >= 2) {
-        const auto pair = static_cast<std::size_t>(n % 100) * 2;
-        n /= 100;
-        count -= 2;
-        std::memcpy(out + count, digitPairs + pair, 2);
+// floor(n / 10^r) by a product with m = ceil(2^(k + L) / 10^r), 2^L <= 10^r < 2^(L+1),
+// for n < 2^(k-1): the product's excess n * (m * 10^r - 2^(k+L)) / 2^(k+L) stays below
+// one unit of n / 10^r, so the floor is exact. k = 64 or 128.
+constexpr UInt128 ceilPowerOfTwoOver(int exponent, UInt128 divisor) {
+    UInt128 quotient = 0;
+    UInt128 remainder = 1;  // long division of 1 followed by `exponent` zeros
+    for (int i = 0; i < exponent; ++i) {
+        remainder <<= 1;
+        quotient <<= 1;
+        if (remainder >= divisor) {
+            remainder -= divisor;
+            quotient |= 1;
+        }
     }
-    if (count == 1) out[0] = static_cast<char>('0' + n % 10);
+    return quotient + (remainder != 0 ? 1 : 0);
 }
 
-// Whether |v| * 10^q is an integer: for q >= 0 the factors of 2 of |v| must be paid
-// for, and for q < 0 its significand must hold both 2^-q and 5^-q.
-bool scalesToInteger(BinaryValue value, int q) {
-    const int twos = std::countr_zero(value.significand) + value.binaryExponent;
+struct Reciprocal {
+    UInt128 multiplier;
+    int shift;  // L
+};
+
+template <int bits, int count>
+constexpr auto reciprocalsOfPowersOfTen() {
+    std::array<Reciprocal, count> table{};
+    for (int r = 1; r < count; ++r) {
+        const int shift = detail::floorLog2Pow10(r);
+        table[r] = {ceilPowerOfTwoOver(bits + shift, pow10U128(r)), shift};
+    }
+    return table;
+}
+
+constexpr auto reciprocals64 = reciprocalsOfPowersOfTen<64, 20>();
+constexpr auto reciprocals128 = reciprocalsOfPowersOfTen<128, 39>();
+
+// n / 10^r for n < 2^63, 1 <= r <= 19.
+inline std::uint64_t dividePow10(std::uint64_t n, int r) {
+    const Reciprocal& reciprocal = reciprocals64[r];
+    return static_cast<std::uint64_t>(
+        (UInt128{n} * static_cast<std::uint64_t>(reciprocal.multiplier)) >>
+        (64 + reciprocal.shift));
+}
+
+// The high 128 bits of a * b.
+inline UInt128 multiplyHigh(UInt128 a, UInt128 b) {
+    const auto a0 = static_cast<std::uint64_t>(a);
+    const auto a1 = static_cast<std::uint64_t>(a >> 64);
+    const auto b0 = static_cast<std::uint64_t>(b);
+    const auto b1 = static_cast<std::uint64_t>(b >> 64);
+    const UInt128 low = UInt128{a0} * b0;
+    const UInt128 cross1 = UInt128{a0} * b1;
+    const UInt128 cross2 = UInt128{a1} * b0;
+    const UInt128 middle =
+        (low >> 64) + static_cast<std::uint64_t>(cross1) + static_cast<std::uint64_t>(cross2);
+    return UInt128{a1} * b1 + (cross1 >> 64) + (cross2 >> 64) + (middle >> 64);
+}
+
+// n / 10^r for n < 2^127, 1 <= r <= 38.
+inline UInt128 dividePow10(UInt128 n, int r) {
+    const Reciprocal& reciprocal = reciprocals128[r];
+    return multiplyHigh(n, reciprocal.multiplier) >> reciprocal.shift;
+}
+
+static_assert(std::endian::native == std::endian::little, "digit bytes are stored in order");
+
+// 12345678 -> the bytes "12345678", first digit lowest: x < 10^8 split into lanes of 4,
+// then 2, then 1 digit, each lane divided by a product (exact for lanes this small).
+inline std::uint64_t eightDigits(std::uint64_t x) {
+    const std::uint64_t high = x / 10000;
+    std::uint64_t lanes = high | ((x - high * 10000) << 32);
+    const std::uint64_t hundreds = ((lanes * 10486) >> 20) & 0x0000007f0000007fu;
+    lanes = hundreds | ((lanes - hundreds * 100) << 16);
+    const std::uint64_t tens = ((lanes * 103) >> 10) & 0x000f000f000f000fu;
+    lanes = tens | ((lanes - tens * 10) << 8);
+    return lanes + 0x3030303030303030u;
+}
+
+inline void storeEight(char* out, std::uint64_t digits) {
+    std::memcpy(out, &digits, 8);
+}
+
+// n < 10^count as exactly `count` digits, 7, 3 -> "007", for count <= 19. Whole blocks
+// of eight are stored and the bytes past the digits cleared: `out` needs room for
+// count + 16 bytes. Fixed-size stores only: no call to copy a variable length.
+void writeDigits(std::uint64_t n, int count, char* out) {
+    if (count <= 16) {
+        // Padded on the right to 8 or 16 digits; the padding is then cleared.
+        if (count <= 8) {
+            storeEight(out, eightDigits(n * pow10U64[8 - count]));
+        } else {
+            const std::uint64_t padded = n * pow10U64[16 - count];
+            const std::uint64_t high = padded / 100000000;
+            storeEight(out, eightDigits(high));
+            storeEight(out + 8, eightDigits(padded - high * 100000000));
+        }
+        std::memset(out + count, 0, 16);
+        return;
+    }
+    // The first count - 16 digits, then the last 16 over the first block's padding.
+    const std::uint64_t top = n / 10000000000000000u;
+    const std::uint64_t rest = n - top * 10000000000000000u;
+    const std::uint64_t middle = rest / 100000000;
+    storeEight(out, eightDigits(top * pow10U64[24 - count]));
+    storeEight(out + count - 16, eightDigits(middle));
+    storeEight(out + count - 8, eightDigits(rest - middle * 100000000));
+}
+
+// Whether |v| * 10^q * 2^extraTwos is an integer: for q >= 0 the factors of 2 of |v|
+// must be paid for, and for q < 0 its significand must hold both 2^-q and 5^-q.
+bool scalesToInteger(BinaryValue value, int q, int extraTwos) {
+    const int twos = std::countr_zero(value.significand) + value.binaryExponent + extraTwos;
     if (q >= 0) return twos + q >= 0;
     if (-q > 27 || twos < -q) return false;  // 5^28 > 2^64
     std::uint64_t fives = 1;
@@ -82,18 +175,16 @@ constexpr bool roundsUp(UInt128 rest, UInt128 unit, bool fractionNonZero, bool l
     return rest > half || (rest == half && (fractionNonZero || lastOdd));
 }
 
-DecimalDigits finiteDigits(bool negative, int exponent, std::int64_t count) {
-    DecimalDigits result;
+void setFinite(DecimalDigits& result, bool negative, int exponent, std::int64_t count) {
     result.kind = DigitsKind::finite;
     result.negative = negative;
     result.exponent = exponent;
     result.length = static_cast<std::int32_t>(count);
-    return result;
 }
 
 // |v| * 10^q, q = 18 - estimate, has 18 or 19 integer digits; requests up to 17 digits.
-DecimalDigits shortDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent,
-                          int estimate, DigitRequest request) {
+void shortDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent, int estimate,
+                 DigitRequest request, DecimalDigits& result) {
     const int q = 18 - estimate;
     const std::uint64_t* power = detail::pow10Table128[q - detail::pow10Table128Lowest];
     const UInt128 low = UInt128{normalised} * power[1];
@@ -110,40 +201,52 @@ DecimalDigits shortDigits(BinaryValue value, std::uint64_t normalised, int binar
     bool fractionNonZero = true;
     if ((fractionTop | word1) == 0) {
         const bool exactPower = q >= 0 && q <= 55;  // 5^55 < 2^128
-        fractionNonZero = !scalesToInteger(value, q);
-        if (fractionNonZero && !exactPower) return detail::exactDecimalDigits(value, request);
+        fractionNonZero = !scalesToInteger(value, q, 0);
+        if (fractionNonZero && !exactPower) {
+            result = detail::exactDecimalDigits(value, request);
+            return;
+        }
     }
 
     const int integerDigits = integer >= pow10U64[18] ? 19 : 18;
     const int exponent = estimate + integerDigits - 18;
     const std::int64_t count = detail::requestedDigitCount(request, exponent);
-    if (count < 0) return detail::zeroDigits(value.negative, request);
-    const std::uint64_t unit = pow10U64[integerDigits - count];
-    std::uint64_t kept = integer / unit;
-    if (roundsUp(integer % unit, unit, fractionNonZero, (kept & 1) != 0)) ++kept;
+    if (count < 0) {
+        result = detail::zeroDigits(value.negative, request);
+        return;
+    }
+    const int dropped = integerDigits - static_cast<int>(count);
+    const std::uint64_t unit = pow10U64[dropped];
+    std::uint64_t kept = dividePow10(integer, dropped);
+    if (roundsUp(integer - kept * unit, unit, fractionNonZero, (kept & 1) != 0)) ++kept;
     if (count == 0) {
         // Nothing kept: above half a unit becomes "1" one place higher; a half stays 0.
-        if (kept == 0) return detail::zeroDigits(value.negative, request);
-        return detail::carriedDigits(value.negative, request, exponent, 0);
+        if (kept == 0) {
+            result = detail::zeroDigits(value.negative, request);
+            return;
+        }
+        result = detail::carriedDigits(value.negative, request, exponent, 0);
+        return;
     }
     if (kept == pow10U64[count]) {
-        return detail::carriedDigits(value.negative, request, exponent, count);
+        result = detail::carriedDigits(value.negative, request, exponent, count);
+        return;
     }
-    DecimalDigits result = finiteDigits(value.negative, exponent, count);
+    setFinite(result, value.negative, exponent, count);
     writeDigits(kept, static_cast<int>(count), result.generated);
-    return result;
 }
 
-// |v| * 10^q, q = 38 - estimate, has 38 or 39 integer digits; requests of any length,
+// |v| * 10^q, q = 37 - estimate, has 37 or 38 integer digits; requests of any length,
 // rounded at the 37th digit at most.
-DecimalDigits longDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent,
-                         int estimate, DigitRequest request) {
-    const int q = 38 - estimate;
+void longDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent, int estimate,
+                DigitRequest request, DecimalDigits& result) {
+    const int q = 37 - estimate;
     const std::uint64_t* power = detail::pow10Table256[q - detail::pow10Table256Lowest];
     const UInt128 product3 = UInt128{normalised} * power[3];
     const UInt128 product2 = UInt128{normalised} * power[2];
     const UInt128 product1 = UInt128{normalised} * power[1];
     const UInt128 product0 = UInt128{normalised} * power[0];
+    const auto word0 = static_cast<std::uint64_t>(product3);
     UInt128 sum = (product3 >> 64) + static_cast<std::uint64_t>(product2);
     const auto word1 = static_cast<std::uint64_t>(sum);
     sum = (sum >> 64) + (product2 >> 64) + static_cast<std::uint64_t>(product1);
@@ -156,38 +259,72 @@ DecimalDigits longDigits(BinaryValue value, std::uint64_t normalised, int binary
     const UInt128 integer = ((UInt128{word4} << 64) | word3) >> shift;
     const std::uint64_t fractionTop = word3 & ((std::uint64_t{1} << shift) - 1);
 
+    const bool exactPower = q >= 0 && q <= 110;  // 5^110 < 2^256
     bool fractionNonZero = true;
     if ((fractionTop | word2 | word1) == 0) {
-        const bool exactPower = q >= 0 && q <= 110;  // 5^110 < 2^256
-        fractionNonZero = !scalesToInteger(value, q);
-        if (fractionNonZero && !exactPower) return detail::exactDecimalDigits(value, request);
+        fractionNonZero = !scalesToInteger(value, q, 0);
+        if (fractionNonZero && !exactPower) {
+            result = detail::exactDecimalDigits(value, request);
+            return;
+        }
     }
 
-    const int integerDigits = integer >= pow10U128(38) ? 39 : 38;
-    const int exponent = estimate + integerDigits - 38;
+    const int integerDigits = integer >= pow10U128(37) ? 38 : 37;
+    const int exponent = estimate + integerDigits - 37;
     const std::int64_t count = detail::requestedDigitCount(request, exponent);
-    if (count < 0) return detail::zeroDigits(value.negative, request);
-    const int keptCount = static_cast<int>(std::min<std::int64_t>(count, 37));
-    const UInt128 unit = pow10U128(integerDigits - keptCount);
-    UInt128 kept = integer / unit;
-    if (roundsUp(integer % unit, unit, fractionNonZero, (kept & 1) != 0)) ++kept;
+    if (count < 0) {
+        result = detail::zeroDigits(value.negative, request);
+        return;
+    }
+    const int keptCount =
+        static_cast<int>(std::min<std::int64_t>(count, DecimalDigits::maxGeneratedDigits));
+    const int dropped = integerDigits - keptCount;
+    UInt128 kept = integer;
+    bool up = false;
+    if (dropped > 0) {
+        const UInt128 unit = pow10U128(dropped);
+        kept = dividePow10(integer, dropped);
+        up = roundsUp(integer - kept * unit, unit, fractionNonZero, (kept & 1) != 0);
+    } else if (fractionNonZero) {
+        // Rounding at the integer's last digit: the fraction itself against one half,
+        // the top bit of the fraction field.
+        const std::uint64_t halfBit = std::uint64_t{1} << (shift - 1);
+        if ((fractionTop & halfBit) == 0) {
+            up = false;  // below half even before the error is taken off
+        } else if (((fractionTop & (halfBit - 1)) | word2 | word1) != 0) {
+            up = true;  // above half by more than the error
+        } else if (exactPower) {
+            up = word0 != 0 || (kept & 1) != 0;
+        } else if (scalesToInteger(value, q, 1)) {
+            up = (kept & 1) != 0;  // an exact half
+        } else {
+            result = detail::exactDecimalDigits(value, request);
+            return;
+        }
+    }
+    if (up) ++kept;
     if (count == 0) {
-        if (kept == 0) return detail::zeroDigits(value.negative, request);
-        return detail::carriedDigits(value.negative, request, exponent, 0);
+        if (kept == 0) {
+            result = detail::zeroDigits(value.negative, request);
+            return;
+        }
+        result = detail::carriedDigits(value.negative, request, exponent, 0);
+        return;
     }
     if (kept == pow10U128(keptCount)) {
-        return detail::carriedDigits(value.negative, request, exponent, count);
+        result = detail::carriedDigits(value.negative, request, exponent, count);
+        return;
     }
-    DecimalDigits result = finiteDigits(value.negative, exponent, count);
-    std::fill_n(result.generated, keptCount, '0');
-    const int lowCount = std::min(keptCount, 19);
-    writeDigits(static_cast<std::uint64_t>(kept % pow10U64[19]), lowCount,
-                result.generated + keptCount - lowCount);
-    if (keptCount > 19) {
-        writeDigits(static_cast<std::uint64_t>(kept / pow10U64[19]), keptCount - 19,
-                    result.generated);
+    setFinite(result, value.negative, exponent, count);
+    if (keptCount <= 19) {
+        writeDigits(static_cast<std::uint64_t>(kept), keptCount, result.generated);
+        return;
     }
-    return result;
+    // The high digits first: the low 19 then overwrite the bytes it cleared.
+    const UInt128 high = dividePow10(kept, 19);
+    writeDigits(static_cast<std::uint64_t>(high), keptCount - 19, result.generated);
+    writeDigits(static_cast<std::uint64_t>(kept - high * pow10U64[19]), 19,
+                result.generated + keptCount - 19);
 }
 
 DecimalDigits specialDigits(DigitsKind kind, bool negative, const char* text) {
@@ -199,18 +336,25 @@ DecimalDigits specialDigits(DigitsKind kind, bool negative, const char* text) {
     return result;
 }
 
-}  // namespace
-
-DecimalDigits toDecimalDigits(double value, DigitRequest request) noexcept {
+// The result is filled in place: the caller's copy of it is the only one, and its digits
+// are read back no sooner than the caller reads them.
+void generateDigits(double value, DigitRequest request, DecimalDigits& result) {
     const auto bits = std::bit_cast<std::uint64_t>(value);
     const bool negative = (bits >> 63) != 0;
     const int biasedExponent = static_cast<int>((bits >> 52) & 0x7ff);
     const std::uint64_t fraction = bits & ((std::uint64_t{1} << 52) - 1);
     if (biasedExponent == 0x7ff) {
-        if (fraction != 0) return specialDigits(DigitsKind::nan, false, "NaN");
-        return specialDigits(DigitsKind::infinity, negative, "Infinity");
+        if (fraction != 0) {
+            result = specialDigits(DigitsKind::nan, false, "NaN");
+            return;
+        }
+        result = specialDigits(DigitsKind::infinity, negative, "Infinity");
+        return;
     }
-    if (biasedExponent == 0 && fraction == 0) return detail::zeroDigits(negative, request);
+    if (biasedExponent == 0 && fraction == 0) {
+        result = detail::zeroDigits(negative, request);
+        return;
+    }
     BinaryValue binary{fraction, -1074, negative};
     if (biasedExponent != 0) {
         binary.significand |= std::uint64_t{1} << 52;
@@ -224,11 +368,22 @@ DecimalDigits toDecimalDigits(double value, DigitRequest request) noexcept {
     // 10^(estimate-1) <= 2^(x-1) < 10^estimate, so E is estimate or estimate + 1.
     const int estimate = detail::floorLog10Pow2(binaryExponent + 63) + 1;
     const std::int64_t mostDigits = detail::requestedDigitCount(request, estimate + 1);
-    if (mostDigits < 0) return detail::zeroDigits(negative, request);
-    if (mostDigits <= shortRequestDigits) {
-        return shortDigits(binary, normalised, binaryExponent, estimate, request);
+    if (mostDigits < 0) {
+        result = detail::zeroDigits(negative, request);
+        return;
     }
-    return longDigits(binary, normalised, binaryExponent, estimate, request);
+    if (mostDigits <= shortRequestDigits) {
+        return shortDigits(binary, normalised, binaryExponent, estimate, request, result);
+    }
+    longDigits(binary, normalised, binaryExponent, estimate, request, result);
+}
+
+}  // namespace
+
+DecimalDigits toDecimalDigits(double value, DigitRequest request) noexcept {
+    DecimalDigits result;
+    generateDigits(value, request, result);
+    return result;
 }
 
 // Every binary32 value is exactly a binary64 value: the same exact expansion.

@@ -644,9 +644,10 @@ inline constexpr std::uint64_t pow10Table128[][2] = {
     {0xdb68c2ca82ed2a05u, 0xa67398db9f6820e2u},  // 10^341
 };
 
-inline constexpr int pow10Table256Lowest = -270;
-inline constexpr int pow10Table256Highest = 361;
+inline constexpr int pow10Table256Lowest = -271;
+inline constexpr int pow10Table256Highest = 360;
 inline constexpr std::uint64_t pow10Table256[][4] = {
+    {0xd863b256369d4a40u, 0x90bed43e40076a82u, 0xe0564966180f57bfu, 0x27ab73482e747994u},  // 10^-271
     {0x873e4f75e2224e68u, 0x5a7744a6e804a291u, 0xcc35eddfcf0996d7u, 0x78cb280d1d08cbfcu},  // 10^-270
     {0xa90de3535aaae202u, 0x711515d0a205cb36u, 0x3f436957c2cbfc8du, 0x56fdf210644afefbu},  // 10^-269
     {0xd3515c2831559a83u, 0x0d5a5b44ca873e03u, 0xcf1443adb37efbb0u, 0xacbd6e947d5dbebau},  // 10^-268
@@ -1278,7 +1279,6 @@ inline constexpr std::uint64_t pow10Table256[][4] = {
     {0x983ee8424d642a92u, 0x07e3766dba4f93c8u, 0xba7ea880192edcb6u, 0xdb7be437a3041a5du},  // 10^358
     {0xbe4ea252e0bd3536u, 0x89dc540928e378bau, 0xe91e52a01f7a93e4u, 0x925add458bc520f4u},  // 10^359
     {0xede24ae798ec8284u, 0x2c53690b731c56e9u, 0xa365e748275938ddu, 0xb6f19496eeb66931u},  // 10^360
-    {0x94ad6ed0bf93d192u, 0x9bb421a727f1b652u, 0x061fb08d1897c38au, 0x9256fcde553201bfu},  // 10^361
 };
 
 }  // namespace zolvex::detail

@@ -111,13 +111,13 @@ TEST(PowerTables, EveryEntryIsTheRoundedUpPowerOfTen) {
 }
 
 // Every binary64 value lies in [2^(x-1), 2^x) for x from -1073 to 1024; the generator
-// scales it by 10^(18 - estimate) or 10^(38 - estimate), estimate from x.
+// scales it by 10^(18 - estimate) or 10^(37 - estimate), estimate from x.
 TEST(PowerTables, CoverEveryBinary64Exponent) {
     const auto estimate = [](int x) { return floorLog10Pow2(x - 1) + 1; };
     EXPECT_EQ(pow10Table128Lowest, 18 - estimate(1024));
     EXPECT_EQ(pow10Table128Highest, 18 - estimate(-1073));
-    EXPECT_EQ(pow10Table256Lowest, 38 - estimate(1024));
-    EXPECT_EQ(pow10Table256Highest, 38 - estimate(-1073));
+    EXPECT_EQ(pow10Table256Lowest, 37 - estimate(1024));
+    EXPECT_EQ(pow10Table256Highest, 37 - estimate(-1073));
     EXPECT_EQ(std::size(pow10Table128),
               static_cast<std::size_t>(pow10Table128Highest - pow10Table128Lowest + 1));
     EXPECT_EQ(std::size(pow10Table256),

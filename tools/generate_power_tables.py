@@ -15,9 +15,9 @@ import sys
 # Binary exponents x with 2^(x-1) <= |v| < 2^x over all nonzero binary64 values.
 SMALLEST_BINARY_EXPONENT = -1073  # 2^-1074, the smallest subnormal
 LARGEST_BINARY_EXPONENT = 1024  # just below 2^1024
-# Integer digits of the scaled value: 18 or 19 for the 128-bit table, 38 or 39 for
+# Integer digits of the scaled value: 18 or 19 for the 128-bit table, 37 or 38 for
 # the 256-bit one.
-TABLES = ((128, 18), (256, 38))
+TABLES = ((128, 18), (256, 37))
 
 
 def floor_log10_pow2(x):
