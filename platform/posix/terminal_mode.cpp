@@ -17,6 +17,8 @@ struct TerminalModeState {
     termios savedMode{};
     bool wanted = false;   // the wait asked for its mode and the run has not ended
     bool applied = false;  // the wait's mode is on the terminal now
+    bool stopped = false;  // a job stop is under way: nothing is applied until it ends
+    bool ended = false;    // the run is ending: the mode is never applied again
 };
 
 TerminalModeState& state() {
@@ -56,7 +58,7 @@ int setMode(int descriptor, const termios& mode) {
 
 // Caller holds the lock.
 int applyWanted(TerminalModeState& s) {
-    if (!s.wanted || s.applied || !inForeground(s.descriptor)) return 0;
+    if (!s.wanted || s.applied || s.stopped || s.ended || !inForeground(s.descriptor)) return 0;
     int error = setMode(s.descriptor, keyWaitMode(s.savedMode));
     if (error == 0) s.applied = true;
     return error;
@@ -86,18 +88,21 @@ void restoreTerminalMode() {
     TerminalModeState& s = state();
     std::lock_guard guard(s.lock);
     s.wanted = false;  // the run is ending: a later continue applies nothing
+    s.ended = true;    // nor a first wait that starts while the process exits
     giveBack(s);
 }
 
 void suspendTerminalMode() {
     TerminalModeState& s = state();
     std::lock_guard guard(s.lock);
+    s.stopped = true;
     giveBack(s);
 }
 
 void resumeTerminalMode() {
     TerminalModeState& s = state();
     std::lock_guard guard(s.lock);
+    s.stopped = false;
     applyWanted(s);
 }
 
