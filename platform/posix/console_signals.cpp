@@ -15,7 +15,7 @@ namespace zolvex::platform::posix {
 namespace {
 
 constexpr int consoleEventSignals[] = {SIGINT, SIGQUIT, SIGHUP};
-constexpr int jobControlSignals[] = {SIGTSTP, SIGCONT, SIGTERM};
+constexpr int jobControlAndTerminationSignals[] = {SIGTSTP, SIGCONT, SIGTERM};
 
 struct SignalWatch {
     bool decided = false;
@@ -45,7 +45,7 @@ void decideWatchedSignals(SignalWatch& watch) {
     for (int signalNumber : consoleEventSignals) {
         if (!startedIgnored(signalNumber)) sigaddset(&watch.watched, signalNumber);
     }
-    for (int signalNumber : jobControlSignals) {
+    for (int signalNumber : jobControlAndTerminationSignals) {
         if (signalNumber == SIGCONT || !startedIgnored(signalNumber)) {
             sigaddset(&watch.watched, signalNumber);
         }
