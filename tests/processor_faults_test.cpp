@@ -36,6 +36,7 @@ TEST(ProcessorFaults, ReportedAsSevereErrorsOfTheirKind) {
         {"stack", 170, "Program Exception - stack overflow", false},
         {"illegal", 159, "Program Exception - illegal instruction", true},
         {"divide", 161, "Program Exception - integer divide by zero", true},
+        {"null-while-waiting", 157, "Program Exception - access violation", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);

@@ -1,12 +1,14 @@
 // The run frame around a routine that faults in the way its one argument names: null,
-// stack, illegal or divide. Before faulting it prints, on standard output, where the
-// faulting routine lies as the traceback shows addresses ("routine <hex>"), so a test
-// can tell that the traceback starts at the faulting instruction.
+// stack, illegal, divide, or null-while-waiting (after the keystroke wait's first look).
+// Before faulting it prints, on standard output, where the faulting routine lies as the
+// traceback shows addresses ("routine <hex>"), so a test can tell that the traceback
+// starts at the faulting instruction.
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "platform/platform.h"
+#include "run_control/key_wait.h"
 #include "run_control/run_frame.h"
 
 namespace {
@@ -38,6 +40,12 @@ FAULTS_FOR_REAL void accessNull() {
     __builtin_trap();
 }
 
+// The terminal is in the wait's mode when the fault comes: the end must give it back.
+[[gnu::noinline]] void accessNullWhileWaiting() {
+    zolvex::keyWaiting();
+    accessNull();
+}
+
 FAULTS_FOR_REAL void divideByZero() {
     std::printf("%d\n", dividend / zero);
 }
@@ -52,6 +60,7 @@ constexpr Fault faults[] = {
     {"stack", overflowStack},
     {"illegal", executeIllegal},
     {"divide", divideByZero},
+    {"null-while-waiting", accessNullWhileWaiting},
 };
 
 void (*chosen)() = nullptr;
@@ -71,7 +80,8 @@ int main(int argc, char** argv) {
         if (argc == 2 && std::strcmp(argv[1], fault.name) == 0) chosen = fault.routine;
     }
     if (chosen == nullptr) {
-        std::fprintf(stderr, "usage: faulting_program null|stack|illegal|divide\n");
+        std::fprintf(stderr,
+                     "usage: faulting_program null|stack|illegal|divide|null-while-waiting\n");
         return 2;
     }
     zolvex::runProgram(announceAndFault);
