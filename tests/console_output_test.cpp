@@ -51,11 +51,23 @@ struct Pipe {
     int reader = -1, writer = -1;
     Pipe() {
         int ends[2];
-        if (pipe(ends) == 0) reader = ends[0], writer = ends[1];
+        if (pipe(ends) == 0) {
+            reader = ends[0];
+            writer = ends[1];
+        }
     }
-    ~Pipe() { closeReader(), closeWriter(); }
-    void closeReader() { reader >= 0 && close(reader), reader = -1; }
-    void closeWriter() { writer >= 0 && close(writer), writer = -1; }
+    ~Pipe() {
+        closeReader();
+        closeWriter();
+    }
+    void closeReader() { closeEnd(reader); }
+    void closeWriter() { closeEnd(writer); }
+
+  private:
+    static void closeEnd(int& end) {
+        if (end >= 0) close(end);
+        end = -1;
+    }
 };
 
 // Reads until `wanted` bytes have come or 10 s have passed without any.
