@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+// clang-format off
 namespace zolvex::detail {
 
 inline constexpr int pow10Table128Lowest = -290;
@@ -1282,3 +1283,4 @@ inline constexpr std::uint64_t pow10Table256[][4] = {
 };
 
 }  // namespace zolvex::detail
+// clang-format on
