@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,10 +17,11 @@ struct ProbeRun {
 };
 
 // Pipes `input` into the probe through the shell; the status comes back as a file.
+// The folder is named at random: other builds may run this test at the same time.
 ProbeRun runProbe(const std::string& input) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() /
-        ("format_probe_test_" + std::to_string(std::rand()) + "_" +
+        ("format_probe_test_" + std::to_string(std::random_device{}()) + "_" +
          ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(folder);
     std::ofstream(folder / "in") << input;
