@@ -71,8 +71,7 @@ bool appendRow(ReportText& text, std::string_view image, std::uintptr_t pc) {
     length += rightAligned(row + length, unknown, lineWidth);
     length += leftAligned(row + length, "  ", 2);
     length += leftAligned(row + length, unknown, unknown.size());
-    length += leftAligned(row + length, lineEnd, lineEnd.size());
-    return text.append({row, length});
+    return text.appendLine({row, length});
 }
 
 }  // namespace
@@ -92,6 +91,20 @@ bool ReportText::append(std::string_view text) {
     return !cut_;
 }
 
+bool ReportText::appendLine(std::string_view body) {
+    if (cut_) return false;
+    const std::size_t room = capacity_ - 1 - length_;
+    if (room < lineEnd.size()) {
+        cut_ = true;
+        return false;
+    }
+    const bool whole = body.size() + lineEnd.size() <= room;
+    append(body.substr(0, room - lineEnd.size()));
+    append(lineEnd);
+    cut_ = !whole;
+    return whole;
+}
+
 void createTracebackContext() {
     contextExists.store(true);
 }
@@ -105,7 +118,7 @@ bool tracebackContextExists() {
 void appendTracebackRows(ReportText& text, const platform::StackFrame* frames,
                          platform::StackWalk walk, ModuleLocator locate) {
     bool fits = true;
-    if (walk.frameCount > 0) fits = text.append(header) && text.append(lineEnd);
+    if (walk.frameCount > 0) fits = text.appendLine(header);
     for (int i = 0; fits && i < walk.frameCount; ++i) {
         const platform::StackFrame& frame = frames[i];
         if (frame.programCounter == 0) break;
@@ -118,7 +131,7 @@ void appendTracebackRows(ReportText& text, const platform::StackFrame* frames,
         if (frame.returnAddress == 0) break;
     }
     if (fits && !walk.complete) {
-        (void)(text.append(lineEnd) && text.append(abnormalEnd) && text.append(lineEnd));
+        (void)(text.appendLine("") && text.appendLine(abnormalEnd));
     }
 }
 

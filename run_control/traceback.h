@@ -20,6 +20,9 @@ class ReportText {
     ReportText(char* area, std::size_t capacity);
     // Appends what fits; false when the text had to be cut (and stays full from then).
     bool append(std::string_view text);
+    // Appends one line and its CR LF. A line that does not fit is cut so that its CR LF
+    // still does: a cut traceback ends on a whole line, like every other report.
+    bool appendLine(std::string_view body);
     bool isCut() const { return cut_; }
     std::string_view view() const { return {area_, length_}; }
 

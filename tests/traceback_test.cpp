@@ -150,6 +150,7 @@ TEST(Traceback, TextIsCutAtItsBudgetAndTheTracebackEndsThere) {
     EXPECT_TRUE(text.isCut());
     EXPECT_EQ(text.view().size(), reportTextCapacity - 1);  // the zero byte fits
     EXPECT_EQ(area[reportTextCapacity - 1], '\0');
+    EXPECT_EQ(text.view().substr(text.view().size() - 2), "\r\n") << "the cut row ends its line";
     const auto lines = splitCrLfLines(text.view().substr(messageLine.size()));
     const std::size_t rowBytes = 69, headerBytes = 81;
     const std::size_t wholeRows =
