@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/pty_session.h"
+#include "tests/support/report_lines.h"
 
 namespace zolvex::testing {
 namespace {
@@ -20,23 +21,6 @@ namespace {
 const std::string rootsProgram = ROOTS_PROGRAM;
 const std::string earlyEventProgram = EARLY_EVENT_PROGRAM;
 const std::string jobControlShell = JOB_CONTROL_SHELL;
-
-const std::string tracebackHeader =
-    "Image              PC        Routine            Line        Source             ";
-
-// Image in 17, two blanks, the PC in 8 capital hexadecimal digits, then the three
-// "Unknown" columns.
-bool isTracebackRow(const std::string& line) {
-    const std::string unknownColumns = "  Unknown" + std::string(15, ' ') + "Unknown  Unknown";
-    if (line.size() != 27 + unknownColumns.size() || line.compare(17, 2, "  ") != 0) {
-        return false;
-    }
-    for (std::size_t i = 19; i < 27; ++i) {
-        char c = line[i];
-        if (!((c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'))) return false;
-    }
-    return line.compare(27, std::string::npos, unknownColumns) == 0;
-}
 
 // A pipe whose read end the test keeps; the program gets the write end.
 class Pipe {
@@ -101,16 +85,6 @@ const std::string& normalReport() {
     return report;
 }
 
-std::vector<std::string> splitCrLfLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end; (end = text.find("\r\n", start)) != std::string::npos; start = end + 2) {
-        lines.push_back(text.substr(start, end - start));
-    }
-    EXPECT_EQ(start, text.size()) << "text after the last CR LF";
-    return lines;
-}
-
 // Exactly the message line of the event, the traceback header and one row per frame,
 // the first a frame of the program itself; every line ends with CR LF and with nothing
 // else.
@@ -118,6 +92,7 @@ void expectEventReport(const std::string& text, const std::string& eventName,
                        const std::string& program) {
     std::vector<std::string> lines = splitCrLfLines(text);
     ASSERT_GE(lines.size(), 3u) << text;
+    EXPECT_TRUE(text.ends_with("\r\n")) << "text after the last CR LF";
     EXPECT_EQ(lines[0], "zolvex: error (200): program aborting due to " + eventName + " event");
     EXPECT_EQ(lines[1], tracebackHeader);
     std::string image = std::filesystem::path(program).filename().string().substr(0, 17);

@@ -17,6 +17,7 @@
 #include "report_output/statement_failure.h"
 #include "run_control/traceback.h"
 #include "tests/support/child_process.h"
+#include "tests/support/report_lines.h"
 
 namespace zolvex {
 namespace {

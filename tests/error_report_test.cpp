@@ -16,22 +16,18 @@
 #include "run_control/message_catalogue.h"
 #include "run_control/traceback.h"
 #include "tests/support/child_process.h"
+#include "tests/support/report_lines.h"
 
 namespace zolvex {
 namespace {
 
 using testing::ChildOutcome;
+using testing::isTracebackRow;
 using testing::runInChild;
 using testing::splitCrLfLines;
+using testing::tracebackHeader;
 
-constexpr const char* header =
-    "Image              PC        Routine            Line        Source             ";
 constexpr const char* returned = "returned";
-
-bool isTracebackRow(const std::string& row) {
-    return row.size() == 67 && row.substr(17, 2) == "  " &&
-           row.substr(29) == "Unknown               Unknown  Unknown";
-}
 
 // Every line ends in exactly one CR LF: no bare LF, no doubled CR, nothing unterminated.
 void expectCrLfLines(const std::string& text) {
@@ -130,7 +126,7 @@ TEST(ErrorReport, MessageLinesThenTracebackThenTheExitOfTheSeverity) {
         ASSERT_GT(lines.size(), count + 1) << c.name << "\n" << outcome.standardError;
         EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + count), c.messageLines)
             << c.name;
-        EXPECT_EQ(lines[count], header) << c.name;
+        EXPECT_EQ(lines[count], tracebackHeader) << c.name;
         for (std::size_t i = count + 1; i < lines.size(); ++i) {
             EXPECT_TRUE(isTracebackRow(lines[i])) << c.name << ": " << lines[i];
         }
@@ -176,7 +172,7 @@ TEST(ErrorReport, ReportAndEndFromAnotherThreadNeverWaitForTheUnfinishedStatemen
     const auto lines = splitCrLfLines(outcome.standardError);
     ASSERT_GE(lines.size(), 3u);
     EXPECT_EQ(lines[0], "zolvex: error (200): program aborting due to window-CLOSE event");
-    EXPECT_EQ(lines[1], header);
+    EXPECT_EQ(lines[1], tracebackHeader);
 }
 
 TEST(ErrorReport, ReportsOfConcurrentThreadsNeverInterleave) {
@@ -196,7 +192,7 @@ TEST(ErrorReport, ReportsOfConcurrentThreadsNeverInterleave) {
     for (const std::string& line : splitCrLfLines(outcome.standardError)) {
         const bool isMessage = line.rfind("zolvex: error (200): program aborting due to ", 0) == 0;
         messageLines += isMessage;
-        EXPECT_TRUE(isMessage || line == header || isTracebackRow(line)) << line;
+        EXPECT_TRUE(isMessage || line == tracebackHeader || isTracebackRow(line)) << line;
     }
     EXPECT_EQ(messageLines, 120u);
 }
@@ -232,7 +228,7 @@ TEST(ErrorReport, FaultTracebackStartsAtTheFaultingInstruction) {
     const auto lines = splitCrLfLines(outcome.standardError);
     ASSERT_GE(lines.size(), 3u) << outcome.standardError;
     EXPECT_EQ(lines[0], "zolvex: severe (157): Program Exception - access violation");
-    EXPECT_EQ(lines[1], header);
+    EXPECT_EQ(lines[1], tracebackHeader);
     std::string image = faulting.fileName;
     image.resize(17, ' ');
     EXPECT_EQ(lines[2].substr(0, 17), image);

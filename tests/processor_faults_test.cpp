@@ -8,19 +8,10 @@
 #include <vector>
 
 #include "tests/support/pty_session.h"
+#include "tests/support/report_lines.h"
 
 namespace zolvex::testing {
 namespace {
-
-std::vector<std::string> splitCrLf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0, end;
-    while ((end = text.find("\r\n", start)) != std::string::npos) {
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    return lines;
-}
 
 // How far into the faulting routine its faulting instruction may lie.
 constexpr unsigned long routineReach = 64;
@@ -54,7 +45,7 @@ TEST(ProcessorFaults, ReportedAsSevereErrorsOfTheirKind) {
         ASSERT_TRUE(status.has_value());
         EXPECT_EQ(*status, (ExitStatus{true, c.message}));
 
-        const std::vector<std::string> lines = splitCrLf(report);
+        const std::vector<std::string> lines = splitCrLfLines(report);
         ASSERT_GE(lines.size(), 3u) << report;
         EXPECT_EQ(lines[0], "zolvex: severe (" + std::to_string(c.message) + "): " + c.text);
         EXPECT_EQ(lines[1].substr(0, 29), "Image              PC        ");

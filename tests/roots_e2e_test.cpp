@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/support/pty_session.h"
+#include "tests/support/report_lines.h"
 
 namespace zolvex::testing {
 namespace {
@@ -39,17 +40,6 @@ std::string reportBytes(const char* lineEnd = "\r\n") {
 
 // On the terminal the output processing adds a CR before each LF.
 const std::string reportOnScreen = reportBytes("\r\r\n");
-
-std::vector<std::string> splitCrLf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0, end;
-    while ((end = text.find("\r\n", start)) != std::string::npos) {
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    if (start < text.size()) lines.push_back(text.substr(start));
-    return lines;
-}
 
 // A pipe whose ends close themselves with the test.
 struct Pipe {
@@ -254,13 +244,11 @@ TEST(RootsOutput, FailedWriteReportsMessage38WithoutWaiting) {
         auto status = session.waitForExit(5s);
         ASSERT_TRUE(status.has_value()) << "it waited";
         EXPECT_EQ(*status, (ExitStatus{true, 38}));
-        const std::vector<std::string> lines = splitCrLf(readAll(errors.readEnd, 2s));
+        const std::vector<std::string> lines = splitCrLfLines(readAll(errors.readEnd, 2s));
         ASSERT_GE(lines.size(), 4u);
         EXPECT_EQ(lines[0], std::string("zolvex: ") + std::strerror(c.error));
         EXPECT_EQ(lines[1], "zolvex: severe (38): error during write, unit -1, file CONOUT$");
-        EXPECT_EQ(lines[2],
-                  "Image              PC        Routine            Line        Source"
-                  "             ");
+        EXPECT_EQ(lines[2], tracebackHeader);
         EXPECT_EQ(lines[3].substr(0, 5), "roots");
         EXPECT_EQ(session.screen(), "");
         EXPECT_EQ(session.terminalMode(), session.initialTerminalMode());

@@ -9,21 +9,10 @@
 #include <vector>
 
 #include "tests/support/pty_session.h"
+#include "tests/support/report_lines.h"
 
 namespace zolvex::testing {
 namespace {
-
-// "a\r\nb\r\n" -> {"a", "b"}; text after the last CR LF is kept as a line of its own.
-std::vector<std::string> splitCrLf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::size_t start = 0, end;
-    while ((end = text.find("\r\n", start)) != std::string::npos) {
-        lines.push_back(text.substr(start, end - start));
-        start = end + 2;
-    }
-    if (start < text.size()) lines.push_back(text.substr(start));
-    return lines;
-}
 
 TEST(StatementFailure, SevereMessageEndsTheRun) {
     const struct {
@@ -63,12 +52,10 @@ TEST(StatementFailure, SevereMessageEndsTheRun) {
         EXPECT_EQ(*status, (ExitStatus{true, c.status}));
         EXPECT_EQ(records, c.standardOutput);
 
-        const std::vector<std::string> lines = splitCrLf(report);
+        const std::vector<std::string> lines = splitCrLfLines(report);
         ASSERT_GE(lines.size(), 3u) << report;
         EXPECT_EQ(lines[0], c.messageLine);
-        EXPECT_EQ(
-            lines[1],
-            "Image              PC        Routine            Line        Source             ");
+        EXPECT_EQ(lines[1], tracebackHeader);
         EXPECT_EQ(report.substr(report.size() - 2), "\r\n");
     }
 }

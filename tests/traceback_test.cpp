@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/child_process.h"
+#include "tests/support/report_lines.h"
 
 namespace zolvex {
 namespace {

@@ -101,18 +101,4 @@ ChildOutcome ChildProcess::finish() {
     return outcome;
 }
 
-std::vector<std::string> splitCrLfLines(std::string_view text) {
-    std::vector<std::string> lines;
-    while (!text.empty()) {
-        const std::size_t end = text.find("\r\n");
-        if (end == text.npos) {
-            lines.emplace_back(text);
-            break;
-        }
-        lines.emplace_back(text.substr(0, end));
-        text.remove_prefix(end + 2);
-    }
-    return lines;
-}
-
 }  // namespace zolvex::testing

@@ -5,8 +5,6 @@
 
 #include <functional>
 #include <string>
-#include <string_view>
-#include <vector>
 
 namespace zolvex::testing {
 
@@ -49,9 +47,5 @@ class ChildProcess {
 inline ChildOutcome runInChild(const std::function<void()>& body, ChildStreams streams = {}) {
     return ChildProcess(body, streams).finish();
 }
-
-// "a\r\nb\r\n" -> {"a", "b"}. A last line without CR LF is kept; any other lone CR or
-// LF stays inside its line, so a wrong terminator shows in the comparison.
-std::vector<std::string> splitCrLfLines(std::string_view text);
 
 }  // namespace zolvex::testing
