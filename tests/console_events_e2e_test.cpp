@@ -22,27 +22,6 @@ const std::string rootsProgram = ROOTS_PROGRAM;
 const std::string earlyEventProgram = EARLY_EVENT_PROGRAM;
 const std::string jobControlShell = JOB_CONTROL_SHELL;
 
-// A pipe whose read end the test keeps; the program gets the write end.
-class Pipe {
-  public:
-    Pipe() { EXPECT_EQ(pipe2(ends_, O_CLOEXEC), 0); }
-    ~Pipe() {
-        for (int end : ends_) {
-            if (end >= 0) close(end);
-        }
-    }
-    int readEnd() const { return ends_[0]; }
-    int writeEnd() const { return ends_[1]; }
-    // Once the program has its copy: the test's copy would keep the pipe from ending.
-    void closeWriteEnd() {
-        close(ends_[1]);
-        ends_[1] = -1;
-    }
-
-  private:
-    int ends_[2] = {-1, -1};
-};
-
 bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound = 5s) {
     auto deadline = std::chrono::steady_clock::now() + bound;
     while (!condition()) {
@@ -74,11 +53,11 @@ const std::string& normalReport() {
     static const std::string report = [] {
         Pipe output;
         PtyOptions options;
-        options.standardOutput = output.writeEnd();
+        options.standardOutput = output.writeEnd;
         options.typeAhead = "k";
         PtySession session(rootsProgram, options);
-        output.closeWriteEnd();
-        std::string text = readAll(output.readEnd());
+        output.closeWrite();
+        std::string text = readAll(output.readEnd);
         session.waitForExit();
         return text;
     }();
@@ -113,21 +92,21 @@ TEST(ConsoleEventsEndToEnd, InterruptKeysEndTheWaitWithTheirEvent) {
         SCOPED_TRACE(c.eventName);
         Pipe output, errors;
         PtyOptions options;
-        options.standardOutput = output.writeEnd();
-        options.standardError = errors.writeEnd();
+        options.standardOutput = output.writeEnd;
+        options.standardError = errors.writeEnd;
         PtySession session(rootsProgram, options);
         ASSERT_TRUE(session.started()) << session.failure();
-        output.closeWriteEnd();
-        errors.closeWriteEnd();
-        std::string report = readUntil(output.readEnd(), "Apasa orice tasta\r\n");
+        output.closeWrite();
+        errors.closeWrite();
+        std::string report = readUntil(output.readEnd, "Apasa orice tasta\r\n");
         ASSERT_TRUE(waitUntil([&] { return keyWaitModeOn(session); }));
 
         session.type(c.key);
         auto status = session.waitForExit();
         ASSERT_TRUE(status.has_value()) << "still waiting after the key";
         EXPECT_EQ(*status, (ExitStatus{true, c.status}));
-        expectEventReport(readAll(errors.readEnd()), c.eventName, rootsProgram);
-        EXPECT_EQ(report + readAll(output.readEnd()), normalReport());
+        expectEventReport(readAll(errors.readEnd), c.eventName, rootsProgram);
+        EXPECT_EQ(report + readAll(output.readEnd), normalReport());
         EXPECT_EQ(session.terminalMode(), untouched);
     }
 }
@@ -164,20 +143,20 @@ std::size_t threadCount(pid_t pid) {
 TEST(ConsoleEventsEndToEnd, InterruptBeforeTheFirstRecordLeavesNoReportLines) {
     Pipe output, errors;
     PtyOptions options;
-    options.standardOutput = output.writeEnd();
-    options.standardError = errors.writeEnd();
+    options.standardOutput = output.writeEnd;
+    options.standardError = errors.writeEnd;
     PtySession session(earlyEventProgram, options);
     ASSERT_TRUE(session.started()) << session.failure();
-    output.closeWriteEnd();
-    errors.closeWriteEnd();
+    output.closeWrite();
+    errors.closeWrite();
     ASSERT_TRUE(waitUntil([&] { return threadCount(session.pid()) == 2; }));
 
     session.type("\x03");
     auto status = session.waitForExit();
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(*status, (ExitStatus{true, 0}));
-    expectEventReport(readAll(errors.readEnd()), "control-C", earlyEventProgram);
-    EXPECT_EQ(readAll(output.readEnd()), "");
+    expectEventReport(readAll(errors.readEnd), "control-C", earlyEventProgram);
+    EXPECT_EQ(readAll(output.readEnd), "");
 }
 
 // Under a job-control parent the stop is real: while stopped the terminal has its own
@@ -255,10 +234,10 @@ TEST(ConsoleEventsEndToEnd, TerminationRestoresTheModeAndDiesOfTheSignal) {
     const TerminalModeSnapshot untouched = untouchedTerminalMode();
     Pipe errors;
     PtyOptions options;
-    options.standardError = errors.writeEnd();
+    options.standardError = errors.writeEnd;
     PtySession session(rootsProgram, options);
     ASSERT_TRUE(session.started()) << session.failure();
-    errors.closeWriteEnd();
+    errors.closeWrite();
     ASSERT_TRUE(session.waitForScreen("Apasa orice tasta"));
     ASSERT_TRUE(waitUntil([&] { return keyWaitModeOn(session); }));
 
@@ -267,7 +246,7 @@ TEST(ConsoleEventsEndToEnd, TerminationRestoresTheModeAndDiesOfTheSignal) {
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(*status, (ExitStatus{false, SIGTERM}));
     EXPECT_EQ(session.terminalMode(), untouched);
-    EXPECT_EQ(readAll(errors.readEnd()), "");
+    EXPECT_EQ(readAll(errors.readEnd), "");
 }
 
 }  // namespace

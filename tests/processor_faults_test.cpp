@@ -1,8 +1,6 @@
 // Processor faults in the program's routine: the catalogue message of the fault's kind,
 // a traceback that starts at the faulting instruction, and the number as exit status.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -31,17 +29,15 @@ TEST(ProcessorFaults, ReportedAsSevereErrorsOfTheirKind) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
-        int errors[2];
-        ASSERT_EQ(pipe2(errors, O_CLOEXEC), 0);
+        Pipe errors;
         PtyOptions options;
         options.arguments = {c.fault};
-        options.standardError = errors[1];
+        options.standardError = errors.writeEnd;
         PtySession session(FAULTING_PROGRAM, options);
-        close(errors[1]);
+        errors.closeWrite();
         ASSERT_TRUE(session.started()) << session.failure();
         auto status = session.waitForExit(10s);
-        const std::string report = readAll(errors[0], 5s);
-        close(errors[0]);
+        const std::string report = readAll(errors.readEnd, 5s);
         ASSERT_TRUE(status.has_value());
         EXPECT_EQ(*status, (ExitStatus{true, c.message}));
 

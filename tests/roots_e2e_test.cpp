@@ -41,27 +41,6 @@ std::string reportBytes(const char* lineEnd = "\r\n") {
 // On the terminal the output processing adds a CR before each LF.
 const std::string reportOnScreen = reportBytes("\r\r\n");
 
-// A pipe whose ends close themselves with the test.
-struct Pipe {
-    int readEnd = -1, writeEnd = -1;
-    Pipe() {
-        int ends[2];
-        if (pipe2(ends, O_CLOEXEC) == 0) readEnd = ends[0], writeEnd = ends[1];
-    }
-    ~Pipe() {
-        closeRead();
-        closeWrite();
-    }
-    void closeRead() {
-        if (readEnd >= 0) close(readEnd);
-        readEnd = -1;
-    }
-    void closeWrite() {
-        if (writeEnd >= 0) close(writeEnd);
-        writeEnd = -1;
-    }
-};
-
 struct Descriptor {
     int fd;
     explicit Descriptor(int descriptor) : fd(descriptor) {}

@@ -1,9 +1,7 @@
 // Output statements that fail, in a real process: the severe message on standard error
 // with its traceback, its number as the exit status, the records ended before the
 // failure on standard output and the record being built lost.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <string>
 #include <vector>
@@ -31,22 +29,18 @@ TEST(StatementFailure, SevereMessageEndsTheRun) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scenario);
-        int output[2], errors[2];
-        ASSERT_EQ(pipe2(output, O_CLOEXEC), 0);
-        ASSERT_EQ(pipe2(errors, O_CLOEXEC), 0);
+        Pipe output, errors;
         PtyOptions options;
         options.arguments = {c.scenario};
-        options.standardOutput = output[1];
-        options.standardError = errors[1];
+        options.standardOutput = output.writeEnd;
+        options.standardError = errors.writeEnd;
         PtySession session(STATEMENT_FAILURE_PROGRAM, options);
-        close(output[1]);
-        close(errors[1]);
+        output.closeWrite();
+        errors.closeWrite();
         ASSERT_TRUE(session.started()) << session.failure();
         const auto status = session.waitForExit(10s);
-        const std::string records = readAll(output[0], 5s);
-        const std::string report = readAll(errors[0], 5s);
-        close(output[0]);
-        close(errors[0]);
+        const std::string records = readAll(output.readEnd, 5s);
+        const std::string report = readAll(errors.readEnd, 5s);
 
         ASSERT_TRUE(status.has_value());
         EXPECT_EQ(*status, (ExitStatus{true, c.status}));

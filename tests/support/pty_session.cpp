@@ -267,6 +267,26 @@ std::string readUntil(int descriptor, std::string_view text, std::chrono::millis
     return data;
 }
 
+Pipe::Pipe() {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) == 0) readEnd = ends[0], writeEnd = ends[1];
+}
+
+Pipe::~Pipe() {
+    closeRead();
+    closeWrite();
+}
+
+void Pipe::closeRead() {
+    if (readEnd >= 0) close(readEnd);
+    readEnd = -1;
+}
+
+void Pipe::closeWrite() {
+    if (writeEnd >= 0) close(writeEnd);
+    writeEnd = -1;
+}
+
 std::string readAll(int descriptor, std::chrono::milliseconds bound) {
     return readUntil(descriptor, {}, bound);
 }

@@ -96,6 +96,19 @@ class PtySession {
     TerminalModeSnapshot initialMode_;
 };
 
+// A pipe for a program's stream: the program gets writeEnd through PtyOptions, the test
+// reads readEnd. Both ends close with the pipe.
+struct Pipe {
+    int readEnd = -1, writeEnd = -1;
+    Pipe();
+    ~Pipe();
+    Pipe(const Pipe&) = delete;
+    Pipe& operator=(const Pipe&) = delete;
+    void closeRead();
+    // Once the program has its copy: the test's copy would keep the pipe from ending.
+    void closeWrite();
+};
+
 // Reads everything from a descriptor until end of file or the bound; for pipes.
 std::string readAll(int descriptor, std::chrono::milliseconds bound = 5s);
 // Reads until the text has arrived or the bound passes; returns what was read.
