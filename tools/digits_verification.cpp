@@ -19,7 +19,8 @@ constexpr DigitRequest runTimeRequests[] = {
 
 // |v| = 0.digits x 10^exponent, every digit of it, without trailing zeros.
 struct Expansion {
-    std::string digits;
+    char digits[800];
+    int length = 0;
     int exponent = 0;
 };
 
@@ -33,56 +34,115 @@ int digitsToPrint(double magnitude) {
     return static_cast<int>(bits * 0.30102999566398120) + 3;
 }
 
-Expansion expand(double magnitude) {
+void expand(double magnitude, Expansion& expansion) {
     char text[1200];
-    const auto end = std::to_chars(text, text + sizeof text, magnitude,
-                                   std::chars_format::scientific, digitsToPrint(magnitude))
-                         .ptr;
+    const char* end = std::to_chars(text, text + sizeof text, magnitude,
+                                    std::chars_format::scientific, digitsToPrint(magnitude))
+                          .ptr;
     // "d.ddde+XX" -> digits "dddd", exponent XX + 1
     const std::string_view printed(text, static_cast<std::size_t>(end - text));
     const std::size_t e = printed.find('e');
-    Expansion expansion;
-    expansion.digits = std::string(printed.substr(0, 1)) + std::string(printed.substr(2, e - 2));
-    while (expansion.digits.size() > 1 && expansion.digits.back() == '0') {
-        expansion.digits.pop_back();
+    expansion.digits[0] = printed[0];
+    printed.copy(expansion.digits + 1, e - 2, 2);
+    expansion.length = static_cast<int>(e - 1);
+    while (expansion.length > 1 && expansion.digits[expansion.length - 1] == '0') {
+        --expansion.length;
     }
     const std::string_view exponentText = printed.substr(e + 1);
     const std::size_t skip = exponentText[0] == '+' ? 1 : 0;
     std::from_chars(exponentText.data() + skip, exponentText.data() + exponentText.size(),
                     expansion.exponent);
     expansion.exponent += 1;
-    return expansion;
 }
 
-DecimalDigits withDigits(DigitsKind kind, bool negative, int exponent, const std::string& digits) {
+DecimalDigits withDigits(DigitsKind kind, bool negative, int exponent, std::string_view digits) {
     DecimalDigits result;
     result.kind = kind;
     result.negative = negative;
     result.exponent = exponent;
     result.length = static_cast<std::int32_t>(digits.size());
-    digits.copy(result.generated, std::min<std::size_t>(digits.size(), 37));
+    digits.copy(result.generated, 37);
     return result;
 }
 
 // Adds one unit in the last place; true when it carried out of the first digit.
-bool increment(std::string& digits) {
-    for (auto it = digits.rbegin(); it != digits.rend(); ++it) {
-        if (*it != '9') {
-            ++*it;
+bool increment(char* digits, int count) {
+    for (int i = count - 1; i >= 0; --i) {
+        if (digits[i] != '9') {
+            ++digits[i];
             return false;
         }
-        *it = '0';
+        digits[i] = '0';
     }
     return true;
 }
 
 DecimalDigits zeroResult(bool negative, DigitRequest request) {
-    long long length = request.mode == DigitRequest::Mode::significant
-                           ? request.count
-                           : std::min<long long>(request.count + 1LL, request.cap);
-    return withDigits(DigitsKind::zero, negative, 0,
-                      std::string(static_cast<std::size_t>(std::max(length, 0LL)), '0'));
+    const long long length = request.mode == DigitRequest::Mode::significant
+                                 ? request.count
+                                 : std::min<long long>(request.count + 1LL, request.cap);
+    DecimalDigits result = withDigits(DigitsKind::zero, negative, 0, "");
+    result.length = static_cast<std::int32_t>(std::max(length, 0LL));
+    std::fill_n(result.generated, std::min(result.length, 37), '0');
+    return result;
 }
+
+// The expansion rounded for the request: its first count digits, ties to even.
+DecimalDigits roundExpansion(const Expansion& expansion, bool negative, DigitRequest request) {
+    int exponent = expansion.exponent;
+    const bool fraction = request.mode == DigitRequest::Mode::fraction;
+    long long count =
+        fraction ? std::min<long long>(request.count + 1LL * exponent, request.cap) : request.count;
+    if (count < 0) return zeroResult(negative, request);
+    const int rounded = static_cast<int>(std::min(count, 37LL));
+    char kept[40];
+    for (int i = 0; i < rounded; ++i) kept[i] = i < expansion.length ? expansion.digits[i] : '0';
+    // The discarded digits against "5", without trailing zeros: "49" < "5" < "5001";
+    // equal is an exact half; nothing discarded is below.
+    int order = -1;
+    if (rounded < expansion.length) {
+        const char first = expansion.digits[rounded];
+        order = first != '5' ? (first > '5' ? 1 : -1) : (expansion.length > rounded + 1 ? 1 : 0);
+    }
+    const bool lastOdd = rounded > 0 && (kept[rounded - 1] - '0') % 2 == 1;
+    int shown = rounded;
+    if (order > 0 || (order == 0 && lastOdd)) {
+        if (increment(kept, rounded)) {
+            kept[0] = '1';
+            exponent += 1;
+            if (fraction) count = std::min<long long>(count + 1, request.cap);
+            count = std::max(count, 1LL);
+            shown = static_cast<int>(std::min(count, 37LL));
+            std::fill(kept + 1, kept + shown, '0');
+        }
+    } else if (count == 0) {
+        return zeroResult(negative, request);
+    }
+    DecimalDigits result = withDigits(DigitsKind::finite, negative, exponent,
+                                      std::string_view(kept, static_cast<std::size_t>(shown)));
+    result.length = static_cast<std::int32_t>(count);
+    return result;
+}
+
+// The oracle's view of one value: its expansion, worked out once for all requests.
+class Oracle {
+  public:
+    explicit Oracle(double value) : value_(value) {
+        if (std::isfinite(value) && value != 0) expand(std::fabs(value), expansion_);
+    }
+
+    DecimalDigits digits(DigitRequest request) const {
+        const bool negative = std::signbit(value_);
+        if (std::isnan(value_)) return withDigits(DigitsKind::nan, false, 0, "NaN");
+        if (std::isinf(value_)) return withDigits(DigitsKind::infinity, negative, 0, "Infinity");
+        if (value_ == 0) return zeroResult(negative, request);
+        return roundExpansion(expansion_, negative, request);
+    }
+
+  private:
+    double value_;
+    Expansion expansion_;
+};
 
 }  // namespace
 
@@ -91,43 +151,7 @@ std::span<const DigitRequest> binary32Requests() {
 }
 
 DecimalDigits expectedDigits(double value, DigitRequest request) {
-    const bool negative = std::signbit(value);
-    if (std::isnan(value)) return withDigits(DigitsKind::nan, false, 0, "NaN");
-    if (std::isinf(value)) return withDigits(DigitsKind::infinity, negative, 0, "Infinity");
-    if (value == 0) return zeroResult(negative, request);
-
-    const Expansion expansion = expand(std::fabs(value));
-    int exponent = expansion.exponent;
-    const bool fraction = request.mode == DigitRequest::Mode::fraction;
-    long long count =
-        fraction ? std::min<long long>(request.count + 1LL * exponent, request.cap) : request.count;
-    if (count < 0) return zeroResult(negative, request);
-    const std::size_t rounded = static_cast<std::size_t>(std::min(count, 37LL));
-    std::string kept = expansion.digits.substr(0, rounded);
-    kept.resize(rounded, '0');
-    // The discarded digits against "5", as strings without trailing zeros: "49" < "5"
-    // < "5001"; equal is an exact half.
-    const std::string discarded =
-        rounded < expansion.digits.size() ? expansion.digits.substr(rounded) : "";
-    const int order = discarded.compare("5");
-    const bool lastOdd = !kept.empty() && (kept.back() - '0') % 2 == 1;
-    if (order > 0 || (order == 0 && lastOdd)) {
-        if (increment(kept)) {
-            kept.insert(kept.begin(), '1');
-            kept.pop_back();
-            exponent += 1;
-            if (fraction) count = std::min<long long>(count + 1, request.cap);
-            if (kept.empty()) kept = "1";
-            count = std::max(count, 1LL);
-        }
-    } else if (count == 0) {
-        return zeroResult(negative, request);
-    }
-    std::string all = kept;
-    all.resize(static_cast<std::size_t>(std::min(count, 37LL)), '0');
-    DecimalDigits result = withDigits(DigitsKind::finite, negative, exponent, all);
-    result.length = static_cast<std::int32_t>(count);
-    return result;
+    return Oracle(value).digits(request);
 }
 
 bool sameDigits(const DecimalDigits& a, const DecimalDigits& b) {
@@ -152,10 +176,10 @@ std::string describeRequest(DigitRequest request) {
 }
 
 template <typename Value>
-void checkOne(Value value, std::string_view format, std::uint64_t bits, DigitRequest request,
-              CheckCounts& counts, const MismatchSink& sink) {
+void checkOne(Value value, const Oracle& oracle, std::string_view format, std::uint64_t bits,
+              DigitRequest request, CheckCounts& counts, const MismatchSink& sink) {
     const DecimalDigits actual = toDecimalDigits(value, request);
-    const DecimalDigits expected = expectedDigits(static_cast<double>(value), request);
+    const DecimalDigits expected = oracle.digits(request);
     ++counts.requests;
     if (sameDigits(expected, actual)) return;
     ++counts.mismatches;
@@ -178,8 +202,9 @@ CheckCounts checkBinary32(std::uint64_t first, std::uint64_t last, std::uint64_t
     for (std::uint64_t bits = first; bits < last; bits += stride) {
         const auto value = std::bit_cast<float>(static_cast<std::uint32_t>(bits));
         ++counts.values;
+        const Oracle oracle(value);
         for (const DigitRequest request : runTimeRequests) {
-            checkOne(value, "f32", bits, request, counts, sink);
+            checkOne(value, oracle, "f32", bits, request, counts, sink);
         }
     }
     return counts;
@@ -197,12 +222,13 @@ CheckCounts checkBinary64(std::uint64_t seed, std::uint64_t count, const Mismatc
         }
         const auto value = std::bit_cast<double>(bits);
         ++counts.values;
+        const Oracle oracle(value);
         for (int n = 1; n <= 37; ++n) {
-            checkOne(value, "f64", bits, DigitRequest::significant(n), counts, sink);
+            checkOne(value, oracle, "f64", bits, DigitRequest::significant(n), counts, sink);
         }
         const int cap = static_cast<int>(1 + random() % 60);
         for (int d = 0; d <= 40; ++d) {
-            checkOne(value, "f64", bits, DigitRequest::fraction(d, cap), counts, sink);
+            checkOne(value, oracle, "f64", bits, DigitRequest::fraction(d, cap), counts, sink);
         }
     }
     return counts;
