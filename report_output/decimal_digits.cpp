@@ -82,15 +82,29 @@ constexpr auto reciprocalsOfPowersOfTen() {
     return table;
 }
 
-constexpr auto reciprocals64 = reciprocalsOfPowersOfTen<64, 20>();
 constexpr auto reciprocals128 = reciprocalsOfPowersOfTen<128, 39>();
+
+struct Reciprocal64 {
+    std::uint64_t multiplier;
+    int shift;
+};
+
+constexpr auto reciprocals64 = [] {
+    std::array<Reciprocal64, 20> table{};
+    for (int r = 1; r < 20; ++r) {
+        const int shift = detail::floorLog2Pow10(r);
+        const UInt128 multiplier = ceilPowerOfTwoOver(64 + shift, pow10U128(r));
+        if (multiplier >> 64 != 0) throw "a reciprocal must fit 64 bits";
+        table[r] = {static_cast<std::uint64_t>(multiplier), shift};
+    }
+    return table;
+}();
 
 // n / 10^r for n < 2^63, 1 <= r <= 19.
 inline std::uint64_t dividePow10(std::uint64_t n, int r) {
-    const Reciprocal& reciprocal = reciprocals64[r];
-    return static_cast<std::uint64_t>(
-        (UInt128{n} * static_cast<std::uint64_t>(reciprocal.multiplier)) >>
-        (64 + reciprocal.shift));
+    const Reciprocal64 reciprocal = reciprocals64[r];
+    return static_cast<std::uint64_t>((UInt128{n} * reciprocal.multiplier) >>
+                                      (64 + reciprocal.shift));
 }
 
 // The high 128 bits of a * b.
@@ -170,8 +184,9 @@ bool scalesToInteger(BinaryValue value, int q, int extraTwos) {
 
 // 0 = keep; 1 = round up. `rest` is the discarded part of the integer in units of its
 // lowest digit; a nonzero fraction below it makes an exact half more than half.
-constexpr bool roundsUp(UInt128 rest, UInt128 unit, bool fractionNonZero, bool lastOdd) {
-    const UInt128 half = unit / 2;
+template <typename Integer>
+constexpr bool roundsUp(Integer rest, Integer unit, bool fractionNonZero, bool lastOdd) {
+    const Integer half = unit / 2;
     return rest > half || (rest == half && (fractionNonZero || lastOdd));
 }
 
