@@ -15,12 +15,12 @@
 #include "report_output/decimal_digits_result.h"
 #include "report_output/decimal_digits_scaling.h"
 #include "report_output/decimal_digits_tables.h"
+#include "report_output/uint128.h"
 
 namespace zolvex {
 namespace {
 
 using detail::BinaryValue;
-using UInt128 = unsigned __int128;
 
 constexpr int shortRequestDigits = 17;  // requests up to here use the 128-bit table
 
@@ -94,7 +94,7 @@ constexpr auto reciprocals64 = [] {
     for (int r = 1; r < 20; ++r) {
         const int shift = detail::floorLog2Pow10(r);
         const UInt128 multiplier = ceilPowerOfTwoOver(64 + shift, pow10U128(r));
-        if (multiplier >> 64 != 0) throw "a reciprocal must fit 64 bits";
+        if ((multiplier >> 64) != 0) throw "a reciprocal must fit 64 bits";
         table[r] = {static_cast<std::uint64_t>(multiplier), shift};
     }
     return table;
@@ -186,7 +186,7 @@ bool scalesToInteger(BinaryValue value, int q, int extraTwos) {
 // lowest digit; a nonzero fraction below it makes an exact half more than half.
 template <typename Integer>
 constexpr bool roundsUp(Integer rest, Integer unit, bool fractionNonZero, bool lastOdd) {
-    const Integer half = unit / 2;
+    const Integer half = unit >> 1;
     return rest > half || (rest == half && (fractionNonZero || lastOdd));
 }
 
