@@ -103,8 +103,8 @@ constexpr auto reciprocals64 = [] {
 // n / 10^r for n < 2^63, 1 <= r <= 19.
 inline std::uint64_t dividePow10(std::uint64_t n, int r) {
     const Reciprocal64 reciprocal = reciprocals64[r];
-    return static_cast<std::uint64_t>((UInt128{n} * reciprocal.multiplier) >>
-                                      (64 + reciprocal.shift));
+    const auto high = static_cast<std::uint64_t>((UInt128{n} * reciprocal.multiplier) >> 64);
+    return high >> reciprocal.shift;
 }
 
 // The high 128 bits of a * b.
@@ -147,8 +147,9 @@ inline void storeEight(char* out, std::uint64_t digits) {
 
 // n < 10^count as exactly `count` digits, 7, 3 -> "007", for count <= 19. Whole blocks
 // of eight are stored and the bytes past the digits cleared: `out` needs room for
-// count + 16 bytes. Fixed-size stores only: no call to copy a variable length.
-void writeDigits(std::uint64_t n, int count, char* out) {
+// count + 16 bytes. Fixed-size stores only: no call to copy a variable length. Inline:
+// a call would cost the short path as much as the stores.
+[[gnu::always_inline]] inline void writeDigits(std::uint64_t n, int count, char* out) {
     if (count <= 16) {
         // Padded on the right to 8 or 16 digits; the padding is then cleared.
         if (count <= 8) {
@@ -197,6 +198,20 @@ void setFinite(DecimalDigits& result, bool negative, int exponent, std::int64_t 
     result.length = static_cast<std::int32_t>(count);
 }
 
+// The rare results, out of line: the common path then keeps its values in registers.
+[[gnu::noinline]] void setZero(DecimalDigits& result, bool negative, DigitRequest request) {
+    result = detail::zeroDigits(negative, request);
+}
+
+[[gnu::noinline]] void setCarried(DecimalDigits& result, bool negative, DigitRequest request,
+                                  int exponent, std::int64_t count) {
+    result = detail::carriedDigits(negative, request, exponent, count);
+}
+
+[[gnu::noinline]] void setExact(DecimalDigits& result, BinaryValue value, DigitRequest request) {
+    result = detail::exactDecimalDigits(value, request);
+}
+
 // |v| * 10^q, q = 18 - estimate, has 18 or 19 integer digits; requests up to 17 digits.
 void shortDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent, int estimate,
                  DigitRequest request, DecimalDigits& result) {
@@ -218,7 +233,7 @@ void shortDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent
         const bool exactPower = q >= 0 && q <= 55;  // 5^55 < 2^128
         fractionNonZero = !scalesToInteger(value, q, 0);
         if (fractionNonZero && !exactPower) {
-            result = detail::exactDecimalDigits(value, request);
+            setExact(result, value, request);
             return;
         }
     }
@@ -227,7 +242,7 @@ void shortDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent
     const int exponent = estimate + integerDigits - 18;
     const std::int64_t count = detail::requestedDigitCount(request, exponent);
     if (count < 0) {
-        result = detail::zeroDigits(value.negative, request);
+        setZero(result, value.negative, request);
         return;
     }
     const int dropped = integerDigits - static_cast<int>(count);
@@ -237,14 +252,14 @@ void shortDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent
     if (count == 0) {
         // Nothing kept: above half a unit becomes "1" one place higher; a half stays 0.
         if (kept == 0) {
-            result = detail::zeroDigits(value.negative, request);
+            setZero(result, value.negative, request);
             return;
         }
-        result = detail::carriedDigits(value.negative, request, exponent, 0);
+        setCarried(result, value.negative, request, exponent, 0);
         return;
     }
     if (kept == pow10U64[count]) {
-        result = detail::carriedDigits(value.negative, request, exponent, count);
+        setCarried(result, value.negative, request, exponent, count);
         return;
     }
     setFinite(result, value.negative, exponent, count);
@@ -252,9 +267,9 @@ void shortDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent
 }
 
 // |v| * 10^q, q = 37 - estimate, has 37 or 38 integer digits; requests of any length,
-// rounded at the 37th digit at most.
-void longDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent, int estimate,
-                DigitRequest request, DecimalDigits& result) {
+// rounded at the 37th digit at most. Out of line, as the rarer path.
+[[gnu::noinline]] void longDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent,
+                                  int estimate, DigitRequest request, DecimalDigits& result) {
     const int q = 37 - estimate;
     const std::uint64_t* power = detail::pow10Table256[q - detail::pow10Table256Lowest];
     const UInt128 product3 = UInt128{normalised} * power[3];
@@ -279,7 +294,7 @@ void longDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent,
     if ((fractionTop | word2 | word1) == 0) {
         fractionNonZero = !scalesToInteger(value, q, 0);
         if (fractionNonZero && !exactPower) {
-            result = detail::exactDecimalDigits(value, request);
+            setExact(result, value, request);
             return;
         }
     }
@@ -288,7 +303,7 @@ void longDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent,
     const int exponent = estimate + integerDigits - 37;
     const std::int64_t count = detail::requestedDigitCount(request, exponent);
     if (count < 0) {
-        result = detail::zeroDigits(value.negative, request);
+        setZero(result, value.negative, request);
         return;
     }
     const int keptCount =
@@ -313,21 +328,21 @@ void longDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent,
         } else if (scalesToInteger(value, q, 1)) {
             up = (kept & 1) != 0;  // an exact half
         } else {
-            result = detail::exactDecimalDigits(value, request);
+            setExact(result, value, request);
             return;
         }
     }
     if (up) ++kept;
     if (count == 0) {
         if (kept == 0) {
-            result = detail::zeroDigits(value.negative, request);
+            setZero(result, value.negative, request);
             return;
         }
-        result = detail::carriedDigits(value.negative, request, exponent, 0);
+        setCarried(result, value.negative, request, exponent, 0);
         return;
     }
     if (kept == pow10U128(keptCount)) {
-        result = detail::carriedDigits(value.negative, request, exponent, count);
+        setCarried(result, value.negative, request, exponent, count);
         return;
     }
     setFinite(result, value.negative, exponent, count);
@@ -342,7 +357,7 @@ void longDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent,
                 result.generated + keptCount - 19);
 }
 
-DecimalDigits specialDigits(DigitsKind kind, bool negative, const char* text) {
+[[gnu::noinline]] DecimalDigits specialDigits(DigitsKind kind, bool negative, const char* text) {
     DecimalDigits result;
     result.kind = kind;
     result.negative = negative;
@@ -367,7 +382,7 @@ void generateDigits(double value, DigitRequest request, DecimalDigits& result) {
         return;
     }
     if (biasedExponent == 0 && fraction == 0) {
-        result = detail::zeroDigits(negative, request);
+        setZero(result, negative, request);
         return;
     }
     BinaryValue binary{fraction, -1074, negative};
@@ -384,7 +399,7 @@ void generateDigits(double value, DigitRequest request, DecimalDigits& result) {
     const int estimate = detail::floorLog10Pow2(binaryExponent + 63) + 1;
     const std::int64_t mostDigits = detail::requestedDigitCount(request, estimate + 1);
     if (mostDigits < 0) {
-        result = detail::zeroDigits(negative, request);
+        setZero(result, negative, request);
         return;
     }
     if (mostDigits <= shortRequestDigits) {
