@@ -57,6 +57,28 @@ TEST(FormatProbe, AnswersEachDigitsRequestInOrder) {
     EXPECT_EQ(run.status, 0);
 }
 
+TEST(FormatProbe, AnswersFieldRequestsBetweenQuotes) {
+    const ProbeRun run = runProbe(
+        "fixed f32 bcccec00 13 8\n"
+        "fixed f64 bf999db37d202400 13 9\n"
+        "fixed f32 7f800000 13 8\n"
+        "fixed f32 3e000000 3 2\n"
+        "list f32 3800ab63\n"
+        "list f32 80000000\n"
+        "list f64 3ff0000000000000\n");
+    const std::vector<std::string> expected = {
+        "\"  -0.02501488\"",  // the report's x1a
+        "\" -0.025015645\"",  // x1T, from its double value
+        "\"     Infinity\"",
+        "\".12\"",                       // no room for the leading zero
+        "\"  3.0677194E-05\"",           // the report's relative error
+        "\"  0.0000000E+00\"",           // negative zero shows no sign
+        "\"   1.00000000000000     \"",  // a double in fixed form and its five blanks
+    };
+    EXPECT_EQ(run.lines, expected);
+    EXPECT_EQ(run.status, 0);
+}
+
 TEST(FormatProbe, MalformedLinesAnswerAnErrorAndTheProbeGoesOn) {
     const ProbeRun run = runProbe(
         "digits f32 3800ab6 sig 8\n"
@@ -65,10 +87,12 @@ TEST(FormatProbe, MalformedLinesAnswerAnErrorAndTheProbeGoesOn) {
         "digits f32 3800ab63 frac 2\n"
         "digits f32 3800ab63 round 2\n"
         "digits f64 3800ab63 sig 8\n"
+        "fixed f32 3e000000 2\n"
+        "list f32 3800ab63 1\n"
         "spell 42\n"
         "\n"
         "digits f32 3800ab63 sig 8\n");
-    ASSERT_EQ(run.lines.size(), 9u);
+    ASSERT_EQ(run.lines.size(), 11u);
     for (std::size_t i = 0; i + 1 < run.lines.size(); ++i) {
         EXPECT_EQ(run.lines[i].rfind("error: ", 0), 0u) << run.lines[i];
     }
