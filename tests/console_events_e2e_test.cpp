@@ -90,14 +90,10 @@ TEST(ConsoleEventsEndToEnd, InterruptKeysEndTheWaitWithTheirEvent) {
     } cases[] = {{"\x03", "control-C", 0}, {"\x1c", "control-BREAK", 1}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.eventName);
-        Pipe output, errors;
-        PtyOptions options;
-        options.standardOutput = output.writeEnd;
-        options.standardError = errors.writeEnd;
-        PtySession session(rootsProgram, options);
+        PipedSession run(rootsProgram);
+        PtySession& session = run.session;
+        Pipe &output = run.output, &errors = run.errors;
         ASSERT_TRUE(session.started()) << session.failure();
-        output.closeWrite();
-        errors.closeWrite();
         std::string report = readUntil(output.readEnd, "Apasa orice tasta\r\n");
         ASSERT_TRUE(waitUntil([&] { return keyWaitModeOn(session); }));
 
@@ -141,14 +137,10 @@ std::size_t threadCount(pid_t pid) {
 // The event thread exists once the handler is installed; the routine has then written
 // nothing yet, and never will.
 TEST(ConsoleEventsEndToEnd, InterruptBeforeTheFirstRecordLeavesNoReportLines) {
-    Pipe output, errors;
-    PtyOptions options;
-    options.standardOutput = output.writeEnd;
-    options.standardError = errors.writeEnd;
-    PtySession session(earlyEventProgram, options);
+    PipedSession run(earlyEventProgram);
+    PtySession& session = run.session;
+    Pipe &output = run.output, &errors = run.errors;
     ASSERT_TRUE(session.started()) << session.failure();
-    output.closeWrite();
-    errors.closeWrite();
     ASSERT_TRUE(waitUntil([&] { return threadCount(session.pid()) == 2; }));
 
     session.type("\x03");

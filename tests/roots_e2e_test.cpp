@@ -174,17 +174,11 @@ TEST(RootsOutput, RegularFileHoldsExactlyTheReport) {
 }
 
 TEST(RootsOutput, PipeGetsEachLineBeforeAnyKey) {
-    Pipe output, errors;
-    PtyOptions options;
-    options.standardOutput = output.writeEnd;
-    options.standardError = errors.writeEnd;
-    PtySession session(program, options);
-    output.closeWrite();
-    errors.closeWrite();
-    EXPECT_EQ(readUntil(output.readEnd, "Apasa orice tasta\r\n", 5s), reportBytes());
-    pressKeyAndExpectNormalEnd(session);
-    EXPECT_EQ(readAll(output.readEnd, 2s), "");
-    EXPECT_EQ(readAll(errors.readEnd, 2s), "");
+    PipedSession run(program);
+    EXPECT_EQ(readUntil(run.output.readEnd, "Apasa orice tasta\r\n", 5s), reportBytes());
+    pressKeyAndExpectNormalEnd(run.session);
+    EXPECT_EQ(readAll(run.output.readEnd, 2s), "");
+    EXPECT_EQ(readAll(run.errors.readEnd, 2s), "");
 }
 
 TEST(RootsOutput, ClosedStandardOutputWritesNothingAndStillWaits) {

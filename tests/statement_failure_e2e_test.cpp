@@ -29,18 +29,13 @@ TEST(StatementFailure, SevereMessageEndsTheRun) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scenario);
-        Pipe output, errors;
         PtyOptions options;
         options.arguments = {c.scenario};
-        options.standardOutput = output.writeEnd;
-        options.standardError = errors.writeEnd;
-        PtySession session(STATEMENT_FAILURE_PROGRAM, options);
-        output.closeWrite();
-        errors.closeWrite();
-        ASSERT_TRUE(session.started()) << session.failure();
-        const auto status = session.waitForExit(10s);
-        const std::string records = readAll(output.readEnd, 5s);
-        const std::string report = readAll(errors.readEnd, 5s);
+        PipedSession run(STATEMENT_FAILURE_PROGRAM, options);
+        ASSERT_TRUE(run.session.started()) << run.session.failure();
+        const auto status = run.session.waitForExit(10s);
+        const std::string records = readAll(run.output.readEnd, 5s);
+        const std::string report = readAll(run.errors.readEnd, 5s);
 
         ASSERT_TRUE(status.has_value());
         EXPECT_EQ(*status, (ExitStatus{true, c.status}));

@@ -287,6 +287,22 @@ void Pipe::closeWrite() {
     writeEnd = -1;
 }
 
+namespace {
+
+PtyOptions withPipes(PtyOptions options, const Pipe& output, const Pipe& errors) {
+    options.standardOutput = output.writeEnd;
+    options.standardError = errors.writeEnd;
+    return options;
+}
+
+}  // namespace
+
+PipedSession::PipedSession(const std::string& program, PtyOptions options)
+    : session(program, withPipes(std::move(options), output, errors)) {
+    output.closeWrite();
+    errors.closeWrite();
+}
+
 std::string readAll(int descriptor, std::chrono::milliseconds bound) {
     return readUntil(descriptor, {}, bound);
 }

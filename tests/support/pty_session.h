@@ -109,6 +109,15 @@ struct Pipe {
     void closeWrite();
 };
 
+// A program in a pseudo-terminal whose standard output and error go to pipes that the
+// test reads. The test's write ends are closed once the program has its own, so a
+// read sees the end of each stream when the program ends.
+struct PipedSession {
+    Pipe output, errors;
+    PtySession session;
+    explicit PipedSession(const std::string& program, PtyOptions options = {});
+};
+
 // Reads everything from a descriptor until end of file or the bound; for pipes.
 std::string readAll(int descriptor, std::chrono::milliseconds bound = 5s);
 // Reads until the text has arrived or the bound passes; returns what was read.
