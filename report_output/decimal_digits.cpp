@@ -84,29 +84,6 @@ constexpr auto reciprocalsOfPowersOfTen() {
 
 constexpr auto reciprocals128 = reciprocalsOfPowersOfTen<128, 39>();
 
-struct Reciprocal64 {
-    std::uint64_t multiplier;
-    int shift;
-};
-
-constexpr auto reciprocals64 = [] {
-    std::array<Reciprocal64, 20> table{};
-    for (int r = 1; r < 20; ++r) {
-        const int shift = detail::floorLog2Pow10(r);
-        const UInt128 multiplier = ceilPowerOfTwoOver(64 + shift, pow10U128(r));
-        if ((multiplier >> 64) != 0) throw "a reciprocal must fit 64 bits";
-        table[r] = {static_cast<std::uint64_t>(multiplier), shift};
-    }
-    return table;
-}();
-
-// n / 10^r for n < 2^63, 1 <= r <= 19.
-inline std::uint64_t dividePow10(std::uint64_t n, int r) {
-    const Reciprocal64 reciprocal = reciprocals64[r];
-    const auto high = static_cast<std::uint64_t>((UInt128{n} * reciprocal.multiplier) >> 64);
-    return high >> reciprocal.shift;
-}
-
 // The high 128 bits of a * b.
 inline UInt128 multiplyHigh(UInt128 a, UInt128 b) {
     const auto a0 = static_cast<std::uint64_t>(a);
@@ -183,12 +160,23 @@ bool scalesToInteger(BinaryValue value, int q, int extraTwos) {
     return value.significand % fives == 0;
 }
 
+// A condition as a number the compiler cannot see through. The rounding direction is
+// as random as the digits, so a branch on it is mispredicted half the time; as data it
+// costs an add.
+inline std::uint64_t asData(bool condition) {
+    std::uint64_t value = condition ? 1 : 0;
+#if defined(__GNUC__)
+    asm("" : "+r"(value));
+#endif
+    return value;
+}
+
 // 0 = keep; 1 = round up. `rest` is the discarded part of the integer in units of its
 // lowest digit; a nonzero fraction below it makes an exact half more than half.
 template <typename Integer>
 constexpr bool roundsUp(Integer rest, Integer unit, bool fractionNonZero, bool lastOdd) {
     const Integer half = unit >> 1;
-    return rest > half || (rest == half && (fractionNonZero || lastOdd));
+    return (rest > half) | ((rest == half) & (fractionNonZero | lastOdd));
 }
 
 void setFinite(DecimalDigits& result, bool negative, int exponent, std::int64_t count) {
@@ -212,50 +200,82 @@ void setFinite(DecimalDigits& result, bool negative, int exponent, std::int64_t 
     result = detail::exactDecimalDigits(value, request);
 }
 
-// |v| * 10^q, q = 18 - estimate, has 18 or 19 integer digits; requests up to 17 digits.
-void shortDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent, int estimate,
-                 DigitRequest request, DecimalDigits& result) {
-    const int q = 18 - estimate;
+// 10^(estimate-1) <= 2^(x-1) < 10^estimate for |v| in [2^(x-1), 2^x), x = binaryExponent
+// + 64: the decimal exponent E of |v| is estimate or estimate + 1.
+inline int estimatedDecimalExponent(int binaryExponent) {
+    return detail::floorLog10Pow2(binaryExponent + 63) + 1;
+}
+
+// The power of ten 10^q rounded up to a 64-bit significand.
+inline std::uint64_t pow10RoundedUp64(int q) {
+    return detail::pow10Table64[q - detail::pow10Table64Lowest][0];
+}
+
+// Whether |v| = normalised * 2^binaryExponent reaches 10^estimate, which lies above the
+// bottom of its binade 2^(binaryExponent+63). A power in a higher binade is out of reach;
+// one in the same binade is compared by significands, the power's rounded up.
+inline bool reachesPowerOfTen(std::uint64_t normalised, int binaryExponent, int estimate) {
+    return (detail::floorLog2Pow10(estimate) == binaryExponent + 63) &
+           (normalised >= pow10RoundedUp64(estimate));
+}
+
+// E, with 10^(E-1) <= |v| < 10^E.
+inline int decimalExponent(std::uint64_t normalised, int binaryExponent, int estimate) {
+    return estimate +
+           static_cast<int>(asData(reachesPowerOfTen(normalised, binaryExponent, estimate)));
+}
+
+// The integer part of a product rounded to nearest, ties to even, from the word that
+// holds it above `shift` bits of fraction. `proven` is the fraction that follows the word
+// and lies above the product's error (0 when none does), `rest` what follows that. An
+// exact product is rounded as it stands. An inexact one lies above the exact product by
+// less than one unit of the last proven bit, so a fraction with a proven bit below its
+// half bit is more than that away from 0 and from one half; without one, the rounding is
+// undecided: all ones.
+template <typename Word>
+inline Word roundedInteger(Word word, int shift, std::uint64_t proven, std::uint64_t rest,
+                           bool exact) {
+    const Word integer = word >> shift;
+    const Word halfBit = Word{1} << (shift - 1);
+    const bool belowHalfBit = ((word & (halfBit - 1)) != 0) | (proven != 0);
+    if (!exact && !belowHalfBit) return ~Word{0};
+    const bool aboveHalfBit = (word & halfBit) != 0;
+    const bool beyondHalf = belowHalfBit | (exact & (rest != 0));
+    return integer + asData(aboveHalfBit & (beyondHalf | ((integer & 1) != 0)));
+}
+
+// An undecided rounding: the fraction is within the error of 0 or of one half, so it is
+// decided exactly when |v| * 10^q is an integer or a half; all ones when it is neither.
+template <typename Word>
+Word settledInteger(Word word, int shift, BinaryValue value, int q) {
+    const bool nearHalf = ((word >> (shift - 1)) & 1) != 0;
+    if (!scalesToInteger(value, q, nearHalf ? 1 : 0)) return ~Word{0};
+    const Word integer = word >> shift;
+    return integer + (nearHalf && (integer & 1) != 0 ? 1 : 0);
+}
+
+// Requests of 1 to 17 digits: |v| * 10^q, q = count - E, has exactly `count` integer
+// digits, rounded by the product's fraction. Here by the 128-bit power, and where that
+// cannot decide, by whether |v| * 10^q is an integer or a half, or by big integers.
+void shortDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent, int exponent,
+                 int count, DigitRequest request, DecimalDigits& result) {
+    const int q = count - exponent;
     const std::uint64_t* power = detail::pow10Table128[q - detail::pow10Table128Lowest];
     const UInt128 low = UInt128{normalised} * power[1];
     const UInt128 high = UInt128{normalised} * power[0];
-    const UInt128 middle = (low >> 64) + static_cast<std::uint64_t>(high);
-    const auto word1 = static_cast<std::uint64_t>(middle);
-    const auto word2 = static_cast<std::uint64_t>((high >> 64) + (middle >> 64));
-    // The product is |v| * 10^q * 2^(shift + 128), its integer part in the top word.
-    const int shift = -(binaryExponent + detail::floorLog2Pow10(q) - 127) - 128;
-    const std::uint64_t integer = word2 >> shift;
-    const std::uint64_t fractionTop = word2 & ((std::uint64_t{1} << shift) - 1);
-
-    // The power's error times the significand is below 2^64, the weight of word1.
-    bool fractionNonZero = true;
-    if ((fractionTop | word1) == 0) {
-        const bool exactPower = q >= 0 && q <= 55;  // 5^55 < 2^128
-        fractionNonZero = !scalesToInteger(value, q, 0);
-        if (fractionNonZero && !exactPower) {
-            setExact(result, value, request);
-            return;
-        }
-    }
-
-    const int integerDigits = integer >= pow10U64[18] ? 19 : 18;
-    const int exponent = estimate + integerDigits - 18;
-    const std::int64_t count = detail::requestedDigitCount(request, exponent);
-    if (count < 0) {
-        setZero(result, value.negative, request);
-        return;
-    }
-    const int dropped = integerDigits - static_cast<int>(count);
-    const std::uint64_t unit = pow10U64[dropped];
-    std::uint64_t kept = dividePow10(integer, dropped);
-    if (roundsUp(integer - kept * unit, unit, fractionNonZero, (kept & 1) != 0)) ++kept;
-    if (count == 0) {
-        // Nothing kept: above half a unit becomes "1" one place higher; a half stays 0.
-        if (kept == 0) {
-            setZero(result, value.negative, request);
-            return;
-        }
-        setCarried(result, value.negative, request, exponent, 0);
+    const auto word0 = static_cast<std::uint64_t>(low);
+    const auto lowHigh = static_cast<std::uint64_t>(low >> 64);
+    const std::uint64_t word1 = static_cast<std::uint64_t>(high) + lowHigh;
+    const std::uint64_t word2 = static_cast<std::uint64_t>(high >> 64) + (word1 < lowHigh ? 1 : 0);
+    // The product is |v| * 10^q * 2^(shift + 128), and |v| * 10^q < 10^17 < 2^57, so its
+    // integer part is in the top word with at least 6 bits of fraction below it.
+    const int shift = -(binaryExponent + detail::floorLog2Pow10(q)) - 1;
+    const bool exactPower = q >= 0 && q <= 55;  // 5^55 < 2^128
+    constexpr std::uint64_t undecided = ~std::uint64_t{0};
+    std::uint64_t kept = roundedInteger(word2, shift, word1, word0, exactPower);
+    if (kept == undecided) kept = settledInteger(word2, shift, value, q);
+    if (kept == undecided) {
+        setExact(result, value, request);
         return;
     }
     if (kept == pow10U64[count]) {
@@ -263,14 +283,18 @@ void shortDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent
         return;
     }
     setFinite(result, value.negative, exponent, count);
-    writeDigits(kept, static_cast<int>(count), result.generated);
+    writeDigits(kept, count, result.generated);
 }
 
-// |v| * 10^q, q = 37 - estimate, has 37 or 38 integer digits; requests of any length,
-// rounded at the 37th digit at most. Out of line, as the rarer path.
+// Requests beyond 17 digits, rounded at the 37th at most, and requests of no digit at
+// all: |v| * 10^q, q = kept - E, has exactly kept = min(max(count, 1), 37) integer
+// digits. Out of line, as the rarer path.
 [[gnu::noinline]] void longDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent,
-                                  int estimate, DigitRequest request, DecimalDigits& result) {
-    const int q = 37 - estimate;
+                                  int exponent, std::int64_t count, DigitRequest request,
+                                  DecimalDigits& result) {
+    const int keptCount = static_cast<int>(
+        std::clamp<std::int64_t>(count, 1, DecimalDigits::maxGeneratedDigits));
+    const int q = keptCount - exponent;
     const std::uint64_t* power = detail::pow10Table256[q - detail::pow10Table256Lowest];
     const UInt128 product3 = UInt128{normalised} * power[3];
     const UInt128 product2 = UInt128{normalised} * power[2];
@@ -282,63 +306,38 @@ void shortDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent
     sum = (sum >> 64) + (product2 >> 64) + static_cast<std::uint64_t>(product1);
     const auto word2 = static_cast<std::uint64_t>(sum);
     sum = (sum >> 64) + (product1 >> 64) + static_cast<std::uint64_t>(product0);
-    const auto word3 = static_cast<std::uint64_t>(sum);
-    const auto word4 = static_cast<std::uint64_t>((sum >> 64) + (product0 >> 64));
-    // The product is |v| * 10^q * 2^(shift + 192), its integer part in the top two words.
-    const int shift = -(binaryExponent + detail::floorLog2Pow10(q) - 255) - 192;
-    const UInt128 integer = ((UInt128{word4} << 64) | word3) >> shift;
-    const std::uint64_t fractionTop = word3 & ((std::uint64_t{1} << shift) - 1);
-
+    const UInt128 top = (UInt128{(sum >> 64) + (product0 >> 64)} << 64) | static_cast<std::uint64_t>(sum);
+    // The product is |v| * 10^q * 2^(shift + 192), and 1 <= |v| * 10^q < 10^37 < 2^123,
+    // so its integer part is in the top two words, 4 <= shift <= 127.
+    const int shift = 63 - binaryExponent - detail::floorLog2Pow10(q);
     const bool exactPower = q >= 0 && q <= 110;  // 5^110 < 2^256
-    bool fractionNonZero = true;
-    if ((fractionTop | word2 | word1) == 0) {
-        fractionNonZero = !scalesToInteger(value, q, 0);
-        if (fractionNonZero && !exactPower) {
-            setExact(result, value, request);
-            return;
-        }
-    }
+    const UInt128 undecided = ~UInt128{0};
 
-    const int integerDigits = integer >= pow10U128(37) ? 38 : 37;
-    const int exponent = estimate + integerDigits - 37;
-    const std::int64_t count = detail::requestedDigitCount(request, exponent);
-    if (count < 0) {
-        setZero(result, value.negative, request);
-        return;
-    }
-    const int keptCount =
-        static_cast<int>(std::min<std::int64_t>(count, DecimalDigits::maxGeneratedDigits));
-    const int dropped = integerDigits - keptCount;
-    UInt128 kept = integer;
-    bool up = false;
-    if (dropped > 0) {
-        const UInt128 unit = pow10U128(dropped);
-        kept = dividePow10(integer, dropped);
-        up = roundsUp(integer - kept * unit, unit, fractionNonZero, (kept & 1) != 0);
-    } else if (fractionNonZero) {
-        // Rounding at the integer's last digit: the fraction itself against one half,
-        // the top bit of the fraction field.
-        const std::uint64_t halfBit = std::uint64_t{1} << (shift - 1);
-        if ((fractionTop & halfBit) == 0) {
-            up = false;  // below half even before the error is taken off
-        } else if (((fractionTop & (halfBit - 1)) | word2 | word1) != 0) {
-            up = true;  // above half by more than the error
-        } else if (exactPower) {
-            up = word0 != 0 || (kept & 1) != 0;
-        } else if (scalesToInteger(value, q, 1)) {
-            up = (kept & 1) != 0;  // an exact half
-        } else {
-            setExact(result, value, request);
-            return;
-        }
-    }
-    if (up) ++kept;
     if (count == 0) {
-        if (kept == 0) {
+        // No digit shown: the one digit D of |v| * 10^q rounds to 0 or to a 1 one place
+        // higher, by D and by whether anything follows it.
+        const UInt128 fraction = top & ((UInt128{1} << shift) - 1);
+        bool fractionNonZero = fraction != 0 || (word2 | word1) != 0;
+        if (!fractionNonZero) {
+            fractionNonZero = exactPower ? word0 != 0 : !scalesToInteger(value, q, 0);
+            if (fractionNonZero && !exactPower) {
+                setExact(result, value, request);
+                return;
+            }
+        }
+        const auto digit = static_cast<std::uint64_t>(top >> shift);
+        if (!roundsUp<std::uint64_t>(digit, 10, fractionNonZero, false)) {
             setZero(result, value.negative, request);
             return;
         }
         setCarried(result, value.negative, request, exponent, 0);
+        return;
+    }
+
+    UInt128 kept = roundedInteger(top, shift, word2 | word1, word0, exactPower);
+    if (kept == undecided) kept = settledInteger(top, shift, value, q);
+    if (kept == undecided) {
+        setExact(result, value, request);
         return;
     }
     if (kept == pow10U128(keptCount)) {
@@ -366,9 +365,9 @@ void shortDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent
     return result;
 }
 
-// The result is filled in place: the caller's copy of it is the only one, and its digits
-// are read back no sooner than the caller reads them.
-void generateDigits(double value, DigitRequest request, DecimalDigits& result) {
+// Every value and request. The result is filled in place: the caller's copy of it is the
+// only one, and its digits are read back no sooner than the caller reads them.
+[[gnu::noinline]] void generateDigits(double value, DigitRequest request, DecimalDigits& result) {
     const auto bits = std::bit_cast<std::uint64_t>(value);
     const bool negative = (bits >> 63) != 0;
     const int biasedExponent = static_cast<int>((bits >> 52) & 0x7ff);
@@ -395,30 +394,66 @@ void generateDigits(double value, DigitRequest request, DecimalDigits& result) {
     const int leadingZeros = std::countl_zero(binary.significand);
     const std::uint64_t normalised = binary.significand << leadingZeros;
     const int binaryExponent = binary.binaryExponent - leadingZeros;
-    // 10^(estimate-1) <= 2^(x-1) < 10^estimate, so E is estimate or estimate + 1.
-    const int estimate = detail::floorLog10Pow2(binaryExponent + 63) + 1;
-    const std::int64_t mostDigits = detail::requestedDigitCount(request, estimate + 1);
-    if (mostDigits < 0) {
+    const int exponent =
+        decimalExponent(normalised, binaryExponent, estimatedDecimalExponent(binaryExponent));
+    const std::int64_t count = detail::requestedDigitCount(request, exponent);
+    if (count < 0) {
         setZero(result, negative, request);
         return;
     }
-    if (mostDigits <= shortRequestDigits) {
-        return shortDigits(binary, normalised, binaryExponent, estimate, request, result);
+    if (count >= 1 && count <= shortRequestDigits) {
+        return shortDigits(binary, normalised, binaryExponent, exponent, static_cast<int>(count),
+                           request, result);
     }
-    longDigits(binary, normalised, binaryExponent, estimate, request, result);
+    longDigits(binary, normalised, binaryExponent, exponent, count, request, result);
+}
+
+// The common case, kept lean for speed: a normal value, a request of 1 to 17 digits, a
+// rounding that the power rounded up to 64 bits decides (all but about
+// 2^(count * log2(10) - 63) of values), and no carry. False leaves it all to
+// generateDigits.
+[[gnu::always_inline]] inline bool commonDigits(double value, DigitRequest request,
+                                                DecimalDigits& result) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const int biasedExponent = static_cast<int>((bits >> 52) & 0x7ff);
+    if (biasedExponent == 0 || biasedExponent == 0x7ff) return false;
+    const std::uint64_t normalised = (bits << 11) | (std::uint64_t{1} << 63);
+    const int binaryExponent = biasedExponent - 1075 - 11;
+    const int exponent =
+        decimalExponent(normalised, binaryExponent, estimatedDecimalExponent(binaryExponent));
+    const std::int64_t count = detail::requestedDigitCount(request, exponent);
+    if (count < 1 || count > shortRequestDigits) return false;
+
+    const int q = static_cast<int>(count) - exponent;
+    const UInt128 product = UInt128{normalised} * pow10RoundedUp64(q);
+    // The product is |v| * 10^q * 2^(shift + 64): the shift of the 128-bit product.
+    const int shift = -(binaryExponent + detail::floorLog2Pow10(q)) - 1;
+    const bool exactPower = q >= 0 && q <= 27;  // 5^27 < 2^64
+    const std::uint64_t kept = roundedInteger(static_cast<std::uint64_t>(product >> 64), shift, 0,
+                                              static_cast<std::uint64_t>(product), exactPower);
+    if (kept == ~std::uint64_t{0} || kept == pow10U64[count]) return false;
+    setFinite(result, (bits >> 63) != 0, exponent, count);
+    writeDigits(kept, static_cast<int>(count), result.generated);
+    return true;
+}
+
+// Both public functions carry the common case inline: a call between them would cost
+// the common case a tenth of its time.
+[[gnu::always_inline]] inline DecimalDigits digitsOf(double value, DigitRequest request) {
+    DecimalDigits result;
+    if (!commonDigits(value, request, result)) generateDigits(value, request, result);
+    return result;
 }
 
 }  // namespace
 
 DecimalDigits toDecimalDigits(double value, DigitRequest request) noexcept {
-    DecimalDigits result;
-    generateDigits(value, request, result);
-    return result;
+    return digitsOf(value, request);
 }
 
 // Every binary32 value is exactly a binary64 value: the same exact expansion.
 DecimalDigits toDecimalDigits(float value, DigitRequest request) noexcept {
-    return toDecimalDigits(static_cast<double>(value), request);
+    return digitsOf(static_cast<double>(value), request);
 }
 
 }  // namespace zolvex

@@ -76,6 +76,9 @@ class PortableUInt128 {
     friend constexpr PortableUInt128 operator|(PortableUInt128 a, PortableUInt128 b) {
         return fromWords(a.high_ | b.high_, a.low_ | b.low_);
     }
+    friend constexpr PortableUInt128 operator~(PortableUInt128 a) {
+        return fromWords(~a.high_, ~a.low_);
+    }
     // 0 <= shift < 128, as for the built-in type.
     friend constexpr PortableUInt128 operator<<(PortableUInt128 a, int shift) {
         if (shift == 0) return a;

@@ -110,6 +110,7 @@ void expectSameShiftsAndConversions(Native a) {
         EXPECT_EQ(hex(toNative(right)), hex(a >> shift));
     }
     EXPECT_EQ(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(a));
+    EXPECT_EQ(hex(toNative(~x)), hex(~a));
     PortableUInt128 next = x;
     EXPECT_EQ(hex(toNative(++next)), hex(a + 1));
     // Mixed with plain integers, as the digit code writes `kept & 1` and `n == 0`.

@@ -3,9 +3,12 @@
 
 Each entry is 10^q as a normalised integer T with 2^(bits-1) <= T < 2^bits and
 10^q <= T * 2^binaryExponent(q) < 10^q + 2^binaryExponent(q), that is, rounded up, so
-that a product with it never falls below the exact one. The digit generator scales a
-value v in [2^(x-1), 2^x) by 10^q with q = wantedDigits - estimatedExponent(x), so the
-ranges of q below follow from the range of binary exponents of binary64 values.
+that a product with it never falls below the exact one. The ranges of q follow from
+the range of binary exponents of binary64 values:
+- the 64-bit and 128-bit tables scale v, 10^(E-1) <= v < 10^E, by 10^(n - E) for the
+  n from 1 to 17 digits of a short request, and hold 10^E for every estimated exponent
+  E, the power that v is compared with to settle E;
+- the 256-bit table scales v by 10^(n - E) for n from 1 to 37 digits.
 
 Usage: generate_power_tables.py > report_output/decimal_digits_tables.h
 """
@@ -15,9 +18,8 @@ import sys
 # Binary exponents x with 2^(x-1) <= |v| < 2^x over all nonzero binary64 values.
 SMALLEST_BINARY_EXPONENT = -1073  # 2^-1074, the smallest subnormal
 LARGEST_BINARY_EXPONENT = 1024  # just below 2^1024
-# Integer digits of the scaled value: 18 or 19 for the 128-bit table, 37 or 38 for
-# the 256-bit one.
-TABLES = ((128, 18), (256, 37))
+SHORT_REQUEST_DIGITS = 17  # requests of up to this many digits use the 128-bit table
+LONG_SCALE_DIGITS = 37  # the 256-bit table scales to 1 to 37 integer digits
 
 
 def floor_log10_pow2(x):
@@ -71,9 +73,15 @@ def main():
         "// its top bit is set. Words are most significant first.\n"
         "#pragma once\n\n#include <cstdint>\n\n// clang-format off\nnamespace zolvex::detail {\n"
     )
-    for bits, digits in TABLES:
-        lowest = digits - estimated_exponent(LARGEST_BINARY_EXPONENT)
-        highest = digits - estimated_exponent(SMALLEST_BINARY_EXPONENT)
+    smallest_estimate = estimated_exponent(SMALLEST_BINARY_EXPONENT)
+    largest_exponent = estimated_exponent(LARGEST_BINARY_EXPONENT) + 1
+    ranges = (
+        (64, smallest_estimate, SHORT_REQUEST_DIGITS - smallest_estimate),
+        (128, smallest_estimate, SHORT_REQUEST_DIGITS - smallest_estimate),
+        (256, 1 - largest_exponent, LONG_SCALE_DIGITS - smallest_estimate),
+    )
+    assert 1 - largest_exponent >= smallest_estimate
+    for bits, lowest, highest in ranges:
         count = bits // 64
         out.write(
             f"\ninline constexpr int pow10Table{bits}Lowest = {lowest};\n"
