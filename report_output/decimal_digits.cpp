@@ -122,29 +122,27 @@ inline void storeEight(char* out, std::uint64_t digits) {
     std::memcpy(out, &digits, 8);
 }
 
-// n < 10^count as exactly `count` digits, 7, 3 -> "007", for count <= 19. Whole blocks
-// of eight are stored and the bytes past the digits cleared: `out` needs room for
-// count + 16 bytes. Fixed-size stores only: no call to copy a variable length. Inline:
-// a call would cost the short path as much as the stores.
+// n < 10^count as exactly `count` digits, 7, 3 -> "007", for 1 <= count <= 19, in
+// blocks of eight: the first block holds the leading digits, shifted down over its
+// leading zeros so that zero bytes follow them, and later blocks overlap it. Nothing past
+// `count` is written but those zero bytes: the result's digits start zeroed. Fixed-size
+// stores only, no call to copy a variable length; inline, as a call would cost the
+// common path as much as the stores.
 [[gnu::always_inline]] inline void writeDigits(std::uint64_t n, int count, char* out) {
-    if (count <= 16) {
-        // Padded on the right to 8 or 16 digits; the padding is then cleared.
-        if (count <= 8) {
-            storeEight(out, eightDigits(n * pow10U64[8 - count]));
-        } else {
-            const std::uint64_t padded = n * pow10U64[16 - count];
-            const std::uint64_t high = padded / 100000000;
-            storeEight(out, eightDigits(high));
-            storeEight(out + 8, eightDigits(padded - high * 100000000));
-        }
-        std::memset(out + count, 0, 16);
+    if (count <= 8) {
+        storeEight(out, eightDigits(n) >> (8 * (8 - count)));
         return;
     }
-    // The first count - 16 digits, then the last 16 over the first block's padding.
+    if (count <= 16) {
+        const std::uint64_t high = n / 100000000;
+        storeEight(out, eightDigits(high) >> (8 * (16 - count)));
+        storeEight(out + count - 8, eightDigits(n - high * 100000000));
+        return;
+    }
     const std::uint64_t top = n / 10000000000000000u;
     const std::uint64_t rest = n - top * 10000000000000000u;
     const std::uint64_t middle = rest / 100000000;
-    storeEight(out, eightDigits(top * pow10U64[24 - count]));
+    storeEight(out, eightDigits(top) >> (8 * (24 - count)));
     storeEight(out + count - 16, eightDigits(middle));
     storeEight(out + count - 8, eightDigits(rest - middle * 100000000));
 }
@@ -349,7 +347,7 @@ void shortDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent
         writeDigits(static_cast<std::uint64_t>(kept), keptCount, result.generated);
         return;
     }
-    // The high digits first: the low 19 then overwrite the bytes it cleared.
+    // The high digits first: the low 19 then overwrite the zero bytes behind them.
     const UInt128 high = dividePow10(kept, 19);
     writeDigits(static_cast<std::uint64_t>(high), keptCount - 19, result.generated);
     writeDigits(static_cast<std::uint64_t>(kept - high * pow10U64[19]), 19,
@@ -419,12 +417,16 @@ void shortDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent
     if (biasedExponent == 0 || biasedExponent == 0x7ff) return false;
     const std::uint64_t normalised = (bits << 11) | (std::uint64_t{1} << 63);
     const int binaryExponent = biasedExponent - 1075 - 11;
-    const int exponent =
-        decimalExponent(normalised, binaryExponent, estimatedDecimalExponent(binaryExponent));
+    const int estimate = estimatedDecimalExponent(binaryExponent);
+    const int exponent = decimalExponent(normalised, binaryExponent, estimate);
     const std::int64_t count = detail::requestedDigitCount(request, exponent);
     if (count < 1 || count > shortRequestDigits) return false;
 
-    const int q = static_cast<int>(count) - exponent;
+    // q = count - E. A fraction request whose cap is out of reach scales by 10^d whatever
+    // E is, so its product need not wait for E: a fifth of the time of such a request.
+    const bool capOutOfReach = request.mode == DigitRequest::Mode::fraction &&
+                               std::int64_t{request.count} + estimate + 1 <= request.cap;
+    const int q = capOutOfReach ? request.count : static_cast<int>(count) - exponent;
     const UInt128 product = UInt128{normalised} * pow10RoundedUp64(q);
     // The product is |v| * 10^q * 2^(shift + 64): the shift of the 128-bit product.
     const int shift = -(binaryExponent + detail::floorLog2Pow10(q)) - 1;
