@@ -147,6 +147,20 @@ inline void storeEight(char* out, std::uint64_t digits) {
     storeEight(out + count - 8, eightDigits(rest - middle * 100000000));
 }
 
+// n < 10^count as exactly `count` digits, 1 <= count <= 37: the last 16 digits apart
+// while more than 19 are left, the leading ones first so that later blocks overwrite the
+// zero bytes behind them.
+inline void writeLongDigits(UInt128 n, int count, char* out) {
+    constexpr std::uint64_t pow10_16 = 10000000000000000u;
+    if (count <= 19) {
+        writeDigits(static_cast<std::uint64_t>(n), count, out);
+        return;
+    }
+    const UInt128 high = dividePow10(n, 16);
+    writeLongDigits(high, count - 16, out);
+    writeDigits(static_cast<std::uint64_t>(n - high * pow10_16), 16, out + count - 16);
+}
+
 // Whether |v| * 10^q * 2^extraTwos is an integer: for q >= 0 the factors of 2 of |v|
 // must be paid for, and for q < 0 its significand must hold both 2^-q and 5^-q.
 bool scalesToInteger(BinaryValue value, int q, int extraTwos) {
@@ -343,15 +357,7 @@ void shortDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent
         return;
     }
     setFinite(result, value.negative, exponent, count);
-    if (keptCount <= 19) {
-        writeDigits(static_cast<std::uint64_t>(kept), keptCount, result.generated);
-        return;
-    }
-    // The high digits first: the low 19 then overwrite the zero bytes behind them.
-    const UInt128 high = dividePow10(kept, 19);
-    writeDigits(static_cast<std::uint64_t>(high), keptCount - 19, result.generated);
-    writeDigits(static_cast<std::uint64_t>(kept - high * pow10U64[19]), 19,
-                result.generated + keptCount - 19);
+    writeLongDigits(kept, keptCount, result.generated);
 }
 
 [[gnu::noinline]] DecimalDigits specialDigits(DigitsKind kind, bool negative, const char* text) {
@@ -408,8 +414,8 @@ void shortDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent
 
 // The common case, kept lean for speed: a normal value, a request of 1 to 17 digits, a
 // rounding that the power rounded up to 64 bits decides (all but about
-// 2^(count * log2(10) - 63) of values), and no carry. False leaves it all to
-// generateDigits.
+// 2^(count * log2(10) - 63) of values), and no carry. A normal value with a longer
+// request goes straight on to the long path. False leaves it all to generateDigits.
 [[gnu::always_inline]] inline bool commonDigits(double value, DigitRequest request,
                                                 DecimalDigits& result) {
     const auto bits = std::bit_cast<std::uint64_t>(value);
@@ -420,7 +426,13 @@ void shortDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent
     const int estimate = estimatedDecimalExponent(binaryExponent);
     const int exponent = decimalExponent(normalised, binaryExponent, estimate);
     const std::int64_t count = detail::requestedDigitCount(request, exponent);
-    if (count < 1 || count > shortRequestDigits) return false;
+    if (count < 1) return false;
+    if (count > shortRequestDigits) {
+        const BinaryValue binary{(bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52),
+                                 biasedExponent - 1075, (bits >> 63) != 0};
+        longDigits(binary, normalised, binaryExponent, exponent, count, request, result);
+        return true;
+    }
 
     // q = count - E. A fraction request whose cap is out of reach scales by 10^d whatever
     // E is, so its product need not wait for E: a fifth of the time of such a request.
