@@ -147,9 +147,9 @@ inline void storeEight(char* out, std::uint64_t digits) {
     storeEight(out + count - 8, eightDigits(rest - middle * 100000000));
 }
 
-// n < 10^count as exactly `count` digits, 1 <= count <= 37: the last 16 digits apart
-// while more than 19 are left, the leading ones first so that later blocks overwrite the
-// zero bytes behind them.
+// n < 10^count as exactly `count` digits, 1 <= count <= 37: beyond 19 digits, the last 16
+// apart, and beyond 35 the 16 before them too; the leading digits go first so that later
+// blocks overwrite the zero bytes behind them.
 inline void writeLongDigits(UInt128 n, int count, char* out) {
     constexpr std::uint64_t pow10_16 = 10000000000000000u;
     if (count <= 19) {
@@ -157,7 +157,13 @@ inline void writeLongDigits(UInt128 n, int count, char* out) {
         return;
     }
     const UInt128 high = dividePow10(n, 16);
-    writeLongDigits(high, count - 16, out);
+    if (count <= 35) {
+        writeDigits(static_cast<std::uint64_t>(high), count - 16, out);
+    } else {
+        const UInt128 top = dividePow10(high, 16);
+        writeDigits(static_cast<std::uint64_t>(top), count - 32, out);
+        writeDigits(static_cast<std::uint64_t>(high - top * pow10_16), 16, out + count - 32);
+    }
     writeDigits(static_cast<std::uint64_t>(n - high * pow10_16), 16, out + count - 16);
 }
 
@@ -172,23 +178,15 @@ bool scalesToInteger(BinaryValue value, int q, int extraTwos) {
     return value.significand % fives == 0;
 }
 
-// A condition as a number the compiler cannot see through. The rounding direction is
-// as random as the digits, so a branch on it is mispredicted half the time; as data it
-// costs an add.
+// A condition as a number the compiler cannot see through, so that it stays an add and
+// never becomes a branch: rounding directions and decimal exponents are as random as the
+// values, and a branch on them would often be mispredicted.
 inline std::uint64_t asData(bool condition) {
     std::uint64_t value = condition ? 1 : 0;
 #if defined(__GNUC__)
     asm("" : "+r"(value));
 #endif
     return value;
-}
-
-// 0 = keep; 1 = round up. `rest` is the discarded part of the integer in units of its
-// lowest digit; a nonzero fraction below it makes an exact half more than half.
-template <typename Integer>
-constexpr bool roundsUp(Integer rest, Integer unit, bool fractionNonZero, bool lastOdd) {
-    const Integer half = unit >> 1;
-    return (rest > half) | ((rest == half) & (fractionNonZero | lastOdd));
 }
 
 void setFinite(DecimalDigits& result, bool negative, int exponent, std::int64_t count) {
@@ -227,8 +225,9 @@ inline std::uint64_t pow10RoundedUp64(int q) {
 // bottom of its binade 2^(binaryExponent+63). A power in a higher binade is out of reach;
 // one in the same binade is compared by significands, the power's rounded up.
 inline bool reachesPowerOfTen(std::uint64_t normalised, int binaryExponent, int estimate) {
-    return (detail::floorLog2Pow10(estimate) == binaryExponent + 63) &
-           (normalised >= pow10RoundedUp64(estimate));
+    const bool sameBinade = detail::floorLog2Pow10(estimate) == binaryExponent + 63;
+    const bool notBelow = normalised >= pow10RoundedUp64(estimate);
+    return sameBinade & notBelow;
 }
 
 // E, with 10^(E-1) <= |v| < 10^E.
@@ -304,8 +303,8 @@ void shortDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent
 [[gnu::noinline]] void longDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent,
                                   int exponent, std::int64_t count, DigitRequest request,
                                   DecimalDigits& result) {
-    const int keptCount = static_cast<int>(
-        std::clamp<std::int64_t>(count, 1, DecimalDigits::maxGeneratedDigits));
+    const int keptCount =
+        static_cast<int>(std::clamp<std::int64_t>(count, 1, DecimalDigits::maxGeneratedDigits));
     const int q = keptCount - exponent;
     const std::uint64_t* power = detail::pow10Table256[q - detail::pow10Table256Lowest];
     const UInt128 product3 = UInt128{normalised} * power[3];
@@ -318,7 +317,8 @@ void shortDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent
     sum = (sum >> 64) + (product2 >> 64) + static_cast<std::uint64_t>(product1);
     const auto word2 = static_cast<std::uint64_t>(sum);
     sum = (sum >> 64) + (product1 >> 64) + static_cast<std::uint64_t>(product0);
-    const UInt128 top = (UInt128{(sum >> 64) + (product0 >> 64)} << 64) | static_cast<std::uint64_t>(sum);
+    const UInt128 top =
+        (UInt128{(sum >> 64) + (product0 >> 64)} << 64) | static_cast<std::uint64_t>(sum);
     // The product is |v| * 10^q * 2^(shift + 192), and 1 <= |v| * 10^q < 10^37 < 2^123,
     // so its integer part is in the top two words, 4 <= shift <= 127.
     const int shift = 63 - binaryExponent - detail::floorLog2Pow10(q);
@@ -337,8 +337,9 @@ void shortDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent
                 return;
             }
         }
+        // A digit of 5 alone is an exact half, and 0 is even.
         const auto digit = static_cast<std::uint64_t>(top >> shift);
-        if (!roundsUp<std::uint64_t>(digit, 10, fractionNonZero, false)) {
+        if (digit < 5 || (digit == 5 && !fractionNonZero)) {
             setZero(result, value.negative, request);
             return;
         }
