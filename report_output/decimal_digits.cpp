@@ -1,10 +1,12 @@
 // toDecimalDigits: special kinds first, then the digits of |v| from one product of its
-// significand with a power of ten rounded up. The product's integer part carries 18 or
-// 19 digits (37 or 38 for requests beyond 17 digits), so a rounding position lies inside
-// it and the product's fraction only says whether anything nonzero follows; only at the
-// 37th digit of a 37-digit integer is the fraction itself weighed against one half. When
-// the product cannot prove its integer part exact, an exact test for integers decides,
-// and the rare case left over goes to big-integer arithmetic.
+// significand with a power of ten rounded up. The decimal exponent E of |v| is settled
+// first, by one comparison with a power of ten, so that a request of n digits scales |v|
+// by 10^(n - E): the product's integer part is then the n digits themselves, and its
+// fraction, weighed against one half, rounds them. A power rounded up to 64 bits decides
+// almost every request of up to 17 digits; where the product's error leaves the fraction
+// too close to 0 or to one half, a 128-bit power decides, then an exact test for
+// integers and halves, and the rare case left over goes to big-integer arithmetic.
+// Longer requests take a 256-bit power and at most 37 digits.
 #include "report_output/decimal_digits.h"
 
 #include <array>
@@ -22,7 +24,7 @@ namespace {
 
 using detail::BinaryValue;
 
-constexpr int shortRequestDigits = 17;  // requests up to here use the 128-bit table
+constexpr int shortRequestDigits = 17;  // requests up to here use the 64- and 128-bit tables
 
 constexpr std::uint64_t pow10U64[20] = {1ull,
                                         10ull,
