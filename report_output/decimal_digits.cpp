@@ -9,7 +9,6 @@
 // Longer requests take a 256-bit power and at most 37 digits.
 #include "report_output/decimal_digits.h"
 
-#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -52,9 +51,7 @@ constexpr UInt128 pow10U128(int exponent) {
                          : UInt128{pow10U64[exponent - 19]} * pow10U64[19];
 }
 
-// floor(n / 10^r) by a product with m = ceil(2^(k + L) / 10^r), 2^L <= 10^r < 2^(L+1),
-// for n < 2^(k-1): the product's excess n * (m * 10^r - 2^(k+L)) / 2^(k+L) stays below
-// one unit of n / 10^r, so the floor is exact. k = 64 or 128.
+// ceil(2^exponent / divisor), by long division.
 constexpr UInt128 ceilPowerOfTwoOver(int exponent, UInt128 divisor) {
     UInt128 quotient = 0;
     UInt128 remainder = 1;  // long division of 1 followed by `exponent` zeros
@@ -68,23 +65,6 @@ constexpr UInt128 ceilPowerOfTwoOver(int exponent, UInt128 divisor) {
     }
     return quotient + (remainder != 0 ? 1 : 0);
 }
-
-struct Reciprocal {
-    UInt128 multiplier;
-    int shift;  // L
-};
-
-template <int bits, int count>
-constexpr auto reciprocalsOfPowersOfTen() {
-    std::array<Reciprocal, count> table{};
-    for (int r = 1; r < count; ++r) {
-        const int shift = detail::floorLog2Pow10(r);
-        table[r] = {ceilPowerOfTwoOver(bits + shift, pow10U128(r)), shift};
-    }
-    return table;
-}
-
-constexpr auto reciprocals128 = reciprocalsOfPowersOfTen<128, 39>();
 
 // The high 128 bits of a * b.
 inline UInt128 multiplyHigh(UInt128 a, UInt128 b) {
@@ -100,10 +80,13 @@ inline UInt128 multiplyHigh(UInt128 a, UInt128 b) {
     return UInt128{a1} * b1 + (cross1 >> 64) + (cross2 >> 64) + (middle >> 64);
 }
 
-// n / 10^r for n < 2^127, 1 <= r <= 38.
-inline UInt128 dividePow10(UInt128 n, int r) {
-    const Reciprocal& reciprocal = reciprocals128[r];
-    return multiplyHigh(n, reciprocal.multiplier) >> reciprocal.shift;
+// floor(n / 10^16) for n < 2^127, by a product with m = ceil(2^(128 + L) / 10^16),
+// 2^L <= 10^16 < 2^(L+1): the product's excess n * (m * 10^16 - 2^(128+L)) / 2^(128+L)
+// stays below one unit of n / 10^16, so the floor is exact.
+inline UInt128 divideByPow10_16(UInt128 n) {
+    constexpr int shift = detail::floorLog2Pow10(16);
+    constexpr UInt128 multiplier = ceilPowerOfTwoOver(128 + shift, pow10U128(16));
+    return multiplyHigh(n, multiplier) >> shift;
 }
 
 static_assert(std::endian::native == std::endian::little, "digit bytes are stored in order");
@@ -158,11 +141,11 @@ inline void writeLongDigits(UInt128 n, int count, char* out) {
         writeDigits(static_cast<std::uint64_t>(n), count, out);
         return;
     }
-    const UInt128 high = dividePow10(n, 16);
+    const UInt128 high = divideByPow10_16(n);
     if (count <= 35) {
         writeDigits(static_cast<std::uint64_t>(high), count - 16, out);
     } else {
-        const UInt128 top = dividePow10(high, 16);
+        const UInt128 top = divideByPow10_16(high);
         writeDigits(static_cast<std::uint64_t>(top), count - 32, out);
         writeDigits(static_cast<std::uint64_t>(high - top * pow10_16), 16, out + count - 32);
     }
@@ -300,8 +283,8 @@ void shortDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent
 }
 
 // Requests beyond 17 digits, rounded at the 37th at most, and requests of no digit at
-// all: |v| * 10^q, q = kept - E, has exactly kept = min(max(count, 1), 37) integer
-// digits. Out of line, as the rarer path.
+// all: |v| * 10^q, q = keptCount - E, has exactly keptCount = min(max(count, 1), 37)
+// integer digits. Out of line, as the rarer path.
 [[gnu::noinline]] void longDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent,
                                   int exponent, std::int64_t count, DigitRequest request,
                                   DecimalDigits& result) {
@@ -328,24 +311,29 @@ void shortDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent
     const UInt128 undecided = ~UInt128{0};
 
     if (count == 0) {
-        // No digit shown: the one digit D of |v| * 10^q rounds to 0 or to a 1 one place
-        // higher, by D and by whether anything follows it.
-        const UInt128 fraction = top & ((UInt128{1} << shift) - 1);
-        bool fractionNonZero = fraction != 0 || (word2 | word1) != 0;
-        if (!fractionNonZero) {
-            fractionNonZero = exactPower ? word0 != 0 : !scalesToInteger(value, q, 0);
-            if (fractionNonZero && !exactPower) {
+        // No digit shown: the one digit D of |v| * 10^q rounds to 0, or to a 1 one place
+        // higher. The product's error can only lower D's fraction by less than the error,
+        // so only D = 5 needs to know what follows it exactly: 5 alone is a half, and
+        // stays at the even 0.
+        const auto digit = static_cast<std::uint64_t>(top >> shift);
+        bool up = digit > 5;
+        if (digit == 5) {
+            const bool fractionProven =
+                (top & ((UInt128{1} << shift) - 1)) != 0 || (word2 | word1) != 0;
+            if (fractionProven) {
+                up = true;
+            } else if (exactPower) {
+                up = word0 != 0;
+            } else if (!scalesToInteger(value, q, 0)) {
                 setExact(result, value, request);
                 return;
             }
         }
-        // A digit of 5 alone is an exact half, and 0 is even.
-        const auto digit = static_cast<std::uint64_t>(top >> shift);
-        if (digit < 5 || (digit == 5 && !fractionNonZero)) {
-            setZero(result, value.negative, request);
+        if (up) {
+            setCarried(result, value.negative, request, exponent, 0);
             return;
         }
-        setCarried(result, value.negative, request, exponent, 0);
+        setZero(result, value.negative, request);
         return;
     }
 

@@ -677,24 +677,9 @@ inline constexpr std::uint64_t pow10Table64[][1] = {
     {0xaf87023b9bf0ee6bu},  // 10^340
 };
 
-inline constexpr int pow10Table128Lowest = -323;
+inline constexpr int pow10Table128Lowest = -308;
 inline constexpr int pow10Table128Highest = 340;
 inline constexpr std::uint64_t pow10Table128[][2] = {
-    {0x818995ce7aa0e1b2u, 0x7343efebd1940994u},  // 10^-323
-    {0xa1ebfb4219491a1fu, 0x1014ebe6c5f90bf9u},  // 10^-322
-    {0xca66fa129f9b60a6u, 0xd41a26e077774ef7u},  // 10^-321
-    {0xfd00b897478238d0u, 0x8920b098955522b5u},  // 10^-320
-    {0x9e20735e8cb16382u, 0x55b46e5f5d5535b1u},  // 10^-319
-    {0xc5a890362fddbc62u, 0xeb2189f734aa831eu},  // 10^-318
-    {0xf712b443bbd52b7bu, 0xa5e9ec7501d523e5u},  // 10^-317
-    {0x9a6bb0aa55653b2du, 0x47b233c92125366fu},  // 10^-316
-    {0xc1069cd4eabe89f8u, 0x999ec0bb696e840bu},  // 10^-315
-    {0xf148440a256e2c76u, 0xc00670ea43ca250eu},  // 10^-314
-    {0x96cd2a865764dbcau, 0x380406926a5e5729u},  // 10^-313
-    {0xbc807527ed3e12bcu, 0xc605083704f5ecf3u},  // 10^-312
-    {0xeba09271e88d976bu, 0xf7864a44c633682fu},  // 10^-311
-    {0x93445b8731587ea3u, 0x7ab3ee6afbe0211eu},  // 10^-310
-    {0xb8157268fdae9e4cu, 0x5960ea05bad82965u},  // 10^-309
     {0xe61acf033d1a45dfu, 0x6fb92487298e33beu},  // 10^-308
     {0x8fd0c16206306babu, 0xa5d3b6d479f8e057u},  // 10^-307
     {0xb3c4f1ba87bc8696u, 0x8f48a4899877186du},  // 10^-306

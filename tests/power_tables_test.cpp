@@ -113,16 +113,15 @@ TEST(PowerTables, EveryEntryIsTheRoundedUpPowerOfTen) {
 
 // Every binary64 value lies in [2^(x-1), 2^x) for x from -1073 to 1024, and has the
 // decimal exponent E = estimate or estimate + 1, estimate from x. The generator compares
-// it with 10^estimate and scales it by 10^(n - E): by the 64-bit and 128-bit tables for n
-// from 1 to 17 digits, by the 256-bit one for n up to 37.
+// it with 10^estimate from the 64-bit table and scales it by 10^(n - E): by the 64-bit and
+// 128-bit tables for n from 1 to 17 digits, by the 256-bit one for n up to 37.
 TEST(PowerTables, CoverEveryBinary64Exponent) {
     const auto estimate = [](int x) { return floorLog10Pow2(x - 1) + 1; };
-    EXPECT_EQ(pow10Table64Lowest, pow10Table128Lowest);
-    EXPECT_EQ(pow10Table64Highest, pow10Table128Highest);
-    EXPECT_EQ(pow10Table128Lowest, estimate(-1073));
-    EXPECT_LE(pow10Table128Lowest, 1 - (estimate(1024) + 1));
+    EXPECT_EQ(pow10Table64Lowest, estimate(-1073));
+    EXPECT_EQ(pow10Table64Highest, 17 - estimate(-1073));
+    EXPECT_GE(pow10Table64Highest, estimate(1024));
+    EXPECT_EQ(pow10Table128Lowest, 1 - (estimate(1024) + 1));
     EXPECT_EQ(pow10Table128Highest, 17 - estimate(-1073));
-    EXPECT_GE(pow10Table128Highest, estimate(1024));
     EXPECT_EQ(pow10Table256Lowest, 1 - (estimate(1024) + 1));
     EXPECT_EQ(pow10Table256Highest, 37 - estimate(-1073));
     EXPECT_EQ(std::size(pow10Table64),

@@ -6,8 +6,8 @@ Each entry is 10^q as a normalised integer T with 2^(bits-1) <= T < 2^bits and
 that a product with it never falls below the exact one. The ranges of q follow from
 the range of binary exponents of binary64 values:
 - the 64-bit and 128-bit tables scale v, 10^(E-1) <= v < 10^E, by 10^(n - E) for the
-  n from 1 to 17 digits of a short request, and hold 10^E for every estimated exponent
-  E, the power that v is compared with to settle E;
+  n from 1 to 17 digits of a short request, and the 64-bit one also holds 10^E for
+  every estimated exponent E, the power that v is compared with to settle E;
 - the 256-bit table scales v by 10^(n - E) for n from 1 to 37 digits.
 
 Usage: generate_power_tables.py > report_output/decimal_digits_tables.h
@@ -18,7 +18,7 @@ import sys
 # Binary exponents x with 2^(x-1) <= |v| < 2^x over all nonzero binary64 values.
 SMALLEST_BINARY_EXPONENT = -1073  # 2^-1074, the smallest subnormal
 LARGEST_BINARY_EXPONENT = 1024  # just below 2^1024
-SHORT_REQUEST_DIGITS = 17  # requests of up to this many digits use the 128-bit table
+SHORT_REQUEST_DIGITS = 17  # requests of up to this many digits use the 64- and 128-bit tables
 LONG_SCALE_DIGITS = 37  # the 256-bit table scales to 1 to 37 integer digits
 
 
@@ -77,7 +77,7 @@ def main():
     largest_exponent = estimated_exponent(LARGEST_BINARY_EXPONENT) + 1
     ranges = (
         (64, smallest_estimate, SHORT_REQUEST_DIGITS - smallest_estimate),
-        (128, smallest_estimate, SHORT_REQUEST_DIGITS - smallest_estimate),
+        (128, 1 - largest_exponent, SHORT_REQUEST_DIGITS - smallest_estimate),
         (256, 1 - largest_exponent, LONG_SCALE_DIGITS - smallest_estimate),
     )
     assert 1 - largest_exponent >= smallest_estimate
