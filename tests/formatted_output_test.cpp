@@ -9,22 +9,16 @@
 
 #include "root_comparison/report_layouts.h"
 #include "tests/support/captured_records.h"
+#include "tests/support/output_items.h"
 
 namespace zolvex {
 namespace {
 
 using namespace layout_notation;
 using Records = std::vector<std::string>;
-
-OutputItem text(std::string_view t) {
-    return OutputItem::ofText(t);
-}
-OutputItem single(float v) {
-    return OutputItem::ofSingle(v);
-}
-OutputItem dbl(double v) {
-    return OutputItem::ofDouble(v);
-}
+using testing::dbl;
+using testing::single;
+using testing::text;
 
 struct Outcome {
     Status status;

@@ -13,11 +13,15 @@
 #include <vector>
 
 #include "tests/support/captured_records.h"
+#include "tests/support/output_items.h"
 
 namespace zolvex {
 namespace {
 
 using Records = std::vector<std::string>;
+using testing::dbl;
+using testing::single;
+using testing::text;
 
 std::string generalField(float value) {
     char out[singleFieldShape.width];
@@ -139,16 +143,6 @@ Records listRecords(std::vector<OutputItem> items) {
         EXPECT_LE(record.size(), std::size_t{listLineLength}) << record;
     }
     return captured.device.records();
-}
-
-OutputItem text(std::string_view t) {
-    return OutputItem::ofText(t);
-}
-OutputItem single(float v) {
-    return OutputItem::ofSingle(v);
-}
-OutputItem dbl(double v) {
-    return OutputItem::ofDouble(v);
 }
 
 TEST(ListOutput, TheReportsStatements) {
