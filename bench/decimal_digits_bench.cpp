@@ -18,7 +18,7 @@
 
 namespace {
 
-using zolvex::DigitRequest;
+using zolvex::report_output::DigitRequest;
 
 constexpr std::size_t inputCount = 1024;
 
@@ -56,7 +56,7 @@ template <typename Value>
 void runDigits(benchmark::State& state, const std::vector<Value>& values, Request r) {
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(zolvex::toDecimalDigits(values[i], r.request));
+        benchmark::DoNotOptimize(zolvex::report_output::toDecimalDigits(values[i], r.request));
         i = (i + 1) % values.size();
     }
     state.SetItemsProcessed(state.iterations());

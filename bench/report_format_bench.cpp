@@ -14,7 +14,8 @@
 
 namespace {
 
-using namespace zolvex;
+using namespace zolvex::report_output;
+using namespace root_comparison;
 
 class DiscardingDevice final : public RecordDevice {
   public:

@@ -1,17 +1,12 @@
 #include "report_output/console_output.h"
 
-namespace zolvex {
+#include "report_output/message_numbers.h"
 
-namespace {
-
-constexpr int openFailure = 30;
-constexpr int errorDuringWrite = 38;
-
-}  // namespace
+namespace zolvex::report_output {
 
 Status ConsoleOutputDevice::connect() {
     const platform::StandardOutput output = platform::connectStandardOutput();
-    if (output.openError != 0) return Status::failure(openFailure, output.openError);
+    if (output.openError != 0) return Status::failure(message::openFailure, output.openError);
     handle_ = output.handle;
     endOfFilePending_ = output.isDiskFile;
     return Status::success();
@@ -22,12 +17,12 @@ Status ConsoleOutputDevice::writeRecord(const char* bytes, std::size_t length) {
         // No usable standard output at all: the record counts as written. Nothing went
         // to the file either, so there is nothing to cut after.
         if (platform::isInvalidHandleError(error)) return Status::success();
-        return Status::failure(errorDuringWrite, error);
+        return Status::failure(message::errorDuringWrite, error);
     }
     if (endOfFilePending_) {
         endOfFilePending_ = false;  // cleared whether the cut succeeds or not
         if (const int error = platform::setEndOfFile(handle_)) {
-            return Status::failure(errorDuringWrite, error);
+            return Status::failure(message::errorDuringWrite, error);
         }
     }
     return Status::success();
@@ -39,4 +34,4 @@ RecordWriter& consoleOutput() {
     return unit;
 }
 
-}  // namespace zolvex
+}  // namespace zolvex::report_output

@@ -2,10 +2,10 @@
 // standard output.
 #pragma once
 
-#include "platform/platform.h"
+#include "platform/standard_output.h"
 #include "report_output/record_writer.h"
 
-namespace zolvex {
+namespace zolvex::report_output {
 
 // Delivers records to the process's standard output as the platform gives it.
 class ConsoleOutputDevice final : public RecordDevice {
@@ -22,4 +22,8 @@ class ConsoleOutputDevice final : public RecordDevice {
 constexpr int consoleOutputUnitNumber = -1;
 constexpr const char* consoleOutputUnitName = "CONOUT$";
 
-}  // namespace zolvex
+// The console output unit: number -1, name "CONOUT$", on the process's standard output.
+// Made unconnected on the first call; the first statement connects it.
+RecordWriter& consoleOutput();
+
+}  // namespace zolvex::report_output

@@ -18,7 +18,7 @@
 #include "report_output/decimal_digits_tables.h"
 #include "report_output/uint128.h"
 
-namespace zolvex {
+namespace zolvex::report_output {
 namespace {
 
 using detail::BinaryValue;
@@ -461,4 +461,4 @@ DecimalDigits toDecimalDigits(float value, DigitRequest request) noexcept {
     return digitsOf(static_cast<double>(value), request);
 }
 
-}  // namespace zolvex
+}  // namespace zolvex::report_output

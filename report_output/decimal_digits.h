@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace zolvex {
+namespace zolvex::report_output {
 
 enum class DigitsKind : unsigned char { finite, zero, infinity, nan };
 
@@ -38,4 +38,4 @@ struct DecimalDigits {
 DecimalDigits toDecimalDigits(float value, DigitRequest request) noexcept;
 DecimalDigits toDecimalDigits(double value, DigitRequest request) noexcept;
 
-}  // namespace zolvex
+}  // namespace zolvex::report_output

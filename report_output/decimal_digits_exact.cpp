@@ -6,7 +6,7 @@
 
 #include "report_output/decimal_digits_result.h"
 
-namespace zolvex::detail {
+namespace zolvex::report_output::detail {
 namespace {
 
 // m * 5^1074 (the smallest subnormal) needs 53 + 2494 bits; m * 2^971 needs 1024.
@@ -131,4 +131,4 @@ DecimalDigits exactDecimalDigits(BinaryValue value, DigitRequest request) noexce
     return carriedDigits(value.negative, request, decimalExponent, count);
 }
 
-}  // namespace zolvex::detail
+}  // namespace zolvex::report_output::detail

@@ -7,7 +7,7 @@
 
 #include "report_output/decimal_digits.h"
 
-namespace zolvex::detail {
+namespace zolvex::report_output::detail {
 
 // |v| = significand * 2^binaryExponent, significand > 0.
 struct BinaryValue {
@@ -59,4 +59,4 @@ constexpr DecimalDigits carriedDigits(bool negative, DigitRequest request, int d
 // |v| and the digits it needs when there is no faster way to decide its rounding.
 DecimalDigits exactDecimalDigits(BinaryValue value, DigitRequest request) noexcept;
 
-}  // namespace zolvex::detail
+}  // namespace zolvex::report_output::detail

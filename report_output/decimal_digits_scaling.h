@@ -3,7 +3,7 @@
 // test checks them against exact powers.
 #pragma once
 
-namespace zolvex::detail {
+namespace zolvex::report_output::detail {
 
 // floor(x * log10(2)) for |x| <= 1650.
 constexpr int floorLog10Pow2(int x) {
@@ -15,4 +15,4 @@ constexpr int floorLog2Pow10(int q) {
     return (q * 1741647) >> 19;
 }
 
-}  // namespace zolvex::detail
+}  // namespace zolvex::report_output::detail

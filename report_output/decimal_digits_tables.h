@@ -6,7 +6,7 @@
 #include <cstdint>
 
 // clang-format off
-namespace zolvex::detail {
+namespace zolvex::report_output::detail {
 
 inline constexpr int pow10Table64Lowest = -323;
 inline constexpr int pow10Table64Highest = 340;
@@ -2005,5 +2005,5 @@ inline constexpr std::uint64_t pow10Table256[][4] = {
     {0xede24ae798ec8284u, 0x2c53690b731c56e9u, 0xa365e748275938ddu, 0xb6f19496eeb66931u},  // 10^360
 };
 
-}  // namespace zolvex::detail
+}  // namespace zolvex::report_output::detail
 // clang-format on

@@ -8,7 +8,7 @@
 
 #include "report_output/decimal_digits.h"
 
-namespace zolvex {
+namespace zolvex::report_output {
 
 namespace {
 
@@ -158,4 +158,4 @@ FixedField formatFixed(double value, unsigned w, unsigned d, WorkAreaSource sour
     return FixedField(value, w, d, source);
 }
 
-}  // namespace zolvex
+}  // namespace zolvex::report_output

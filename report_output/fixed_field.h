@@ -11,7 +11,7 @@
 #include "report_output/record_writer.h"
 #include "report_output/status.h"
 
-namespace zolvex {
+namespace zolvex::report_output {
 
 // Where a field wider than the fixed work area gets its per-call area. Tests replace it
 // to see the field that cannot get one.
@@ -69,4 +69,4 @@ FixedField formatFixed(float value, unsigned w, unsigned d, WorkAreaSource sourc
 FixedField formatFixed(double value, unsigned w, unsigned d,
                        WorkAreaSource source = heapWorkArea());
 
-}  // namespace zolvex
+}  // namespace zolvex::report_output

@@ -3,15 +3,14 @@
 #include <bit>
 #include <cstdint>
 
+#include "report_output/console_output.h"
 #include "report_output/fixed_field.h"
+#include "report_output/message_numbers.h"
 #include "report_output/statement_failure.h"
 
-namespace zolvex {
+namespace zolvex::report_output {
 
 namespace {
-
-constexpr int formatMismatch = 61;  // "format/variable-type mismatch, unit %d, file %s"
-constexpr int noDataEntry = 105;    // "there is no data-edit-descriptor to match ..."
 
 // A with a number: its storage bytes, least significant first, whatever the host's order.
 template <typename Bits>
@@ -38,7 +37,7 @@ Status appendTextField(RecordWriter& unit, const OutputItem& item) {
 Status appendFixedField(RecordWriter& unit, const LayoutItem& entry, const OutputItem& item) {
     switch (item.kind) {
         case OutputItem::Kind::text:
-            return Status::failure(formatMismatch);
+            return Status::failure(message::formatMismatch);
         case OutputItem::Kind::single:
             return formatFixed(item.single, entry.width, entry.fractionDigits).appendTo(unit);
         case OutputItem::Kind::double_:
@@ -65,7 +64,7 @@ class StatementWalk {
             } else {
                 // End of the layout.
                 if (nextItem_ == items_.size()) return Status::success();
-                if (!sawDataEntry_) return Status::failure(noDataEntry);
+                if (!sawDataEntry_) return Status::failure(message::noDataEntry);
                 if (const Status status = unit_.endRecord(); !status.ok()) return status;
                 next_ = 0;
                 continue;
@@ -118,4 +117,4 @@ void writeFormatted(Layout layout, std::initializer_list<OutputItem> items) {
     writeFormatted(layout, OutputItems(items.begin(), items.size()));
 }
 
-}  // namespace zolvex
+}  // namespace zolvex::report_output

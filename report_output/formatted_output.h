@@ -11,7 +11,7 @@
 #include "report_output/record_writer.h"
 #include "report_output/status.h"
 
-namespace zolvex {
+namespace zolvex::report_output {
 
 // One statement on the console output unit. A failure (61 "format/variable-type
 // mismatch", 105 "no data-edit-descriptor", or one of the unit's own) is reported and,
@@ -24,4 +24,4 @@ void writeFormatted(Layout layout, std::initializer_list<OutputItem> items);
 // ended before the failure stay delivered, the record being built is dropped.
 Status writeFormattedTo(RecordWriter& unit, Layout layout, OutputItems items);
 
-}  // namespace zolvex
+}  // namespace zolvex::report_output

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <span>
 
-namespace zolvex {
+namespace zolvex::report_output {
 
 struct LayoutItem {
     enum class Kind : unsigned char { A, F, slash };
@@ -60,4 +60,4 @@ consteval std::array<LayoutItem, sizeof...(Items)> layout(Items... items) {
 
 }  // namespace layout_notation
 
-}  // namespace zolvex
+}  // namespace zolvex::report_output

@@ -6,11 +6,12 @@
 #include <limits>
 #include <string_view>
 
+#include "report_output/console_output.h"
 #include "report_output/decimal_digits.h"
 #include "report_output/fixed_field.h"
 #include "report_output/statement_failure.h"
 
-namespace zolvex {
+namespace zolvex::report_output {
 
 namespace {
 
@@ -276,4 +277,4 @@ void writeList(std::initializer_list<OutputItem> items) {
     writeList(OutputItems(items.begin(), items.size()));
 }
 
-}  // namespace zolvex
+}  // namespace zolvex::report_output

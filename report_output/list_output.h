@@ -9,7 +9,7 @@
 #include "report_output/record_writer.h"
 #include "report_output/status.h"
 
-namespace zolvex {
+namespace zolvex::report_output {
 
 // The most characters a record of a free-form statement holds.
 inline constexpr int listLineLength = 80;
@@ -44,4 +44,4 @@ void writeList(std::initializer_list<OutputItem> items);
 // The same statement on any unit, returning the failure instead of reporting it.
 Status writeListTo(RecordWriter& unit, OutputItems items);
 
-}  // namespace zolvex
+}  // namespace zolvex::report_output

@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-namespace zolvex {
+namespace zolvex::report_output {
 
 struct OutputItem {
     enum class Kind : unsigned char { text, single, double_ };
@@ -21,4 +21,4 @@ struct OutputItem {
 
 using OutputItems = std::span<const OutputItem>;
 
-}  // namespace zolvex
+}  // namespace zolvex::report_output

@@ -4,12 +4,11 @@
 #include <cstring>
 #include <limits>
 
-namespace zolvex {
+#include "report_output/message_numbers.h"
+
+namespace zolvex::report_output {
 
 namespace {
-
-constexpr int insufficientVirtualMemory = 41;
-constexpr int statementOverflowsRecord = 66;
 
 // Room for the records of the report without growing; a longer record grows it.
 constexpr std::size_t initialRecordCapacity = 256;
@@ -36,7 +35,7 @@ Status RecordWriter::beginStatement() {
         record_ = static_cast<char*>(std::malloc(initialRecordCapacity));
         if (record_ == nullptr) {
             statementLock_.unlock();
-            return Status::failure(insufficientVirtualMemory);
+            return Status::failure(message::insufficientVirtualMemory);
         }
         capacity_ = initialRecordCapacity;
         connected_ = true;
@@ -48,13 +47,13 @@ Status RecordWriter::beginStatement() {
 Status RecordWriter::append(const char* bytes, std::size_t length) {
     // The storage always keeps room for the CR LF after the characters.
     const std::size_t limit = std::numeric_limits<std::size_t>::max() - terminatorLength;
-    if (length > limit - length_) return Status::failure(statementOverflowsRecord);
+    if (length > limit - length_) return Status::failure(message::statementOverflowsRecord);
     const std::size_t needed = length_ + length + terminatorLength;
     if (needed > capacity_) {
         std::size_t grown = capacity_ > limit / 2 ? needed : capacity_ * 2;
         if (grown < needed) grown = needed;
         char* larger = static_cast<char*>(std::realloc(record_, grown));
-        if (larger == nullptr) return Status::failure(statementOverflowsRecord);
+        if (larger == nullptr) return Status::failure(message::statementOverflowsRecord);
         record_ = larger;
         capacity_ = grown;
     }
@@ -94,4 +93,4 @@ bool RecordWriter::tryClose() {
     return true;
 }
 
-}  // namespace zolvex
+}  // namespace zolvex::report_output

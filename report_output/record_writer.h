@@ -9,7 +9,7 @@
 
 #include "report_output/status.h"
 
-namespace zolvex {
+namespace zolvex::report_output {
 
 // Where a RecordWriter delivers its records: the console output, or a capture in tests.
 class RecordDevice {
@@ -60,7 +60,4 @@ private:
     std::size_t capacity_ = 0;
 };
 
-// The console output unit: number -1, name "CONOUT$", on the process's standard output.
-RecordWriter& consoleOutput();
-
-}  // namespace zolvex
+}  // namespace zolvex::report_output

@@ -1,12 +1,26 @@
 #include "report_output/statement_failure.h"
 
-#include "run_control/error_report.h"
+#include <atomic>
 
-namespace zolvex {
+#include "platform/process.h"
 
-void reportStatementFailure(const Status& failure, const RecordWriter& unit) {
-    // Messages without "unit %d, file %s" (41) ignore the inserts.
-    reportRunTimeError(failure.message, {unit.unitNumber(), unit.unitName()}, failure.osErrorCode);
+namespace zolvex::report_output {
+
+namespace {
+
+std::atomic<StatementFailureReporter> failureReporter{nullptr};
+
+}  // namespace
+
+void setStatementFailureReporter(StatementFailureReporter reporter) {
+    failureReporter.store(reporter);
 }
 
-}  // namespace zolvex
+void reportStatementFailure(const Status& failure, const RecordWriter& unit) {
+    if (const StatementFailureReporter reporter = failureReporter.load()) {
+        reporter(failure, unit.unitNumber(), unit.unitName());
+    }
+    platform::exitProcess(failure.message);
+}
+
+}  // namespace zolvex::report_output

@@ -2,7 +2,7 @@
 // of the failure with the platform error code that travels with it.
 #pragma once
 
-namespace zolvex {
+namespace zolvex::report_output {
 
 struct Status {
     int message = 0;      // catalogue number of the failure; 0 = success
@@ -15,4 +15,4 @@ struct Status {
     }
 };
 
-}  // namespace zolvex
+}  // namespace zolvex::report_output

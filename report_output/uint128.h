@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <type_traits>
 
-namespace zolvex {
+namespace zolvex::report_output {
 
 namespace detail {
 // The high word of an integer widened to 128 bits: all ones for a negative one.
@@ -116,4 +116,4 @@ using UInt128 = unsigned __int128;
 using UInt128 = PortableUInt128;
 #endif
 
-}  // namespace zolvex
+}  // namespace zolvex::report_output

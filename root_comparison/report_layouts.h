@@ -3,9 +3,9 @@
 
 #include "report_output/layout.h"
 
-namespace zolvex::report_layouts {
+namespace root_comparison::report_layouts {
 
-using namespace layout_notation;
+using namespace zolvex::report_output::layout_notation;
 
 // "x1a:" and x1a (single).
 inline constexpr auto x1aLine = layout(A, F(13, 8));  // (A,F13.8)
@@ -22,4 +22,4 @@ inline constexpr auto errorsHeading = layout(slash, A);  // (/,A)
 // An empty line, then "Apasa orice tasta".
 inline constexpr auto keyPrompt = layout(slash, A);  // (/,A)
 
-}  // namespace zolvex::report_layouts
+}  // namespace root_comparison::report_layouts

@@ -8,7 +8,14 @@
 #include "run_control/floating_point_environment.h"
 #include "run_control/key_wait.h"
 
-namespace zolvex {
+namespace root_comparison {
+
+using zolvex::report_output::OutputItem;
+using zolvex::report_output::writeFormatted;
+using zolvex::report_output::writeList;
+using zolvex::run_control::keyWaiting;
+using zolvex::run_control::setFlushToZero;
+
 namespace {
 
 // Read through volatile, so the arithmetic below happens at run time in the precision
@@ -66,9 +73,10 @@ void runRootComparison() {
     writeList({OI::ofSingle(q.relX1a), OI::ofSingle(q.relX1aMod), OI::ofSingle(q.relX2a)});
     writeFormatted(report_layouts::keyPrompt, {OI::ofText("Apasa orice tasta")});
 
-    // Polls with no pause: the key that ends the wait stays pending for the shell.
+    // keyWaiting only looks at the console input, so the key that ends the wait stays
+    // pending for the shell. No pause between the calls: the wait ends as the key comes.
     while (!keyWaiting()) {
     }
 }
 
-}  // namespace zolvex
+}  // namespace root_comparison

@@ -3,7 +3,7 @@
 // relative errors, the report and the wait for a key.
 #pragma once
 
-namespace zolvex {
+namespace root_comparison {
 
 // Every single-precision value is rounded to binary32 after each operation.
 struct RootQuantities {
@@ -16,7 +16,7 @@ struct RootQuantities {
     double rootOfDiscriminantExact;
     double x1T, x2T;
     float x1TSingle, x2TSingle;  // the exact roots rounded to single
-    float x1aError;              // x1T32 - x1a, before the division
+    float x1aError;              // x1TSingle - x1a, before the division
     float relX1a, relX1aMod, relX2a;
 };
 
@@ -26,4 +26,4 @@ RootQuantities computeRootQuantities();
 // leaves it pending.
 void runRootComparison();
 
-}  // namespace zolvex
+}  // namespace root_comparison

@@ -1,12 +1,12 @@
 #include "run_control/console_event.h"
 
-#include "platform/platform.h"
+#include "platform/console_events.h"
+#include "report_output/message_numbers.h"
 #include "run_control/error_report.h"
+#include "run_control/run_end.h"
 
-namespace zolvex {
+namespace zolvex::run_control {
 namespace {
-
-constexpr int consoleEventMessage = 200;  // "program aborting due to %s event", error
 
 // A handler function registered for the event's signal takes precedence; the default
 // and the ignore dispositions leave the event to this handler.
@@ -43,8 +43,8 @@ bool handleConsoleEvent(int eventCode) {
     }
     // Severity error: the report returns after the message line and this thread's
     // traceback; the main thread is neither told nor waited for.
-    reportRunTimeError(consoleEventMessage, {consoleEventName(eventCode)});
+    reportRunTimeError(report_output::message::consoleEvent, {consoleEventName(eventCode)});
     endRun(eventCode);
 }
 
-}  // namespace zolvex
+}  // namespace zolvex::run_control

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-namespace zolvex {
+namespace zolvex::run_control {
 
 // The event's name as message 200 inserts it; empty for a code that is no console event.
 std::string_view consoleEventName(int eventCode);
@@ -15,4 +15,4 @@ std::string_view consoleEventName(int eventCode);
 // (the result is false). Every other code is left to the platform (false).
 bool handleConsoleEvent(int eventCode);
 
-}  // namespace zolvex
+}  // namespace zolvex::run_control

@@ -2,15 +2,16 @@
 
 #include <mutex>
 
-#include "platform/platform.h"
+#include "platform/standard_error.h"
+#include "report_output/message_numbers.h"
 #include "run_control/message_catalogue.h"
+#include "run_control/run_end.h"
 #include "run_control/traceback.h"
 
-namespace zolvex {
+namespace zolvex::run_control {
 
 namespace {
 
-constexpr int formatMessageFailed = 504;
 constexpr std::size_t filledTextLimit = 392;
 constexpr std::string_view lineEnd = "\r\n";
 constexpr std::string_view programName = "zolvex";
@@ -67,7 +68,7 @@ void appendSystemErrorLine(ReportText& text, int osErrorCode) {
     std::size_t length = platform::describeError(osErrorCode, description, sizeof description);
     if (length == 0) {
         ReportText substitute(description, sizeof description);
-        appendFilledText(substitute, MessageCatalogue::find(formatMessageFailed)->text,
+        appendFilledText(substitute, MessageCatalogue::find(report_output::message::formatMessageFailed)->text,
                          {osErrorCode});
         length = substitute.view().size();
     }
@@ -157,9 +158,15 @@ void reportRunTimeError(int number, std::initializer_list<ReportInsert> inserts,
     report(number, inserts, osErrorCode, nullptr);
 }
 
+void reportFailedStatement(const report_output::Status& failure, int unitNumber,
+                           const char* unitName) {
+    report(failure.message, {unitNumber, unitName}, failure.osErrorCode, nullptr);
+    endRun(failure.message);  // every statement failure is severe: not reached
+}
+
 void reportRunTimeErrorAtFault(int number, const void* faultContext,
                                std::initializer_list<ReportInsert> inserts) {
     report(number, inserts, noOsError, faultContext);
 }
 
-}  // namespace zolvex
+}  // namespace zolvex::run_control

@@ -1,12 +1,13 @@
 // The run-time error report: a catalogued message line, for the severities error and
-// severe a traceback, all on standard error in one write; and endRun, the close-down
-// that every end of a run goes through.
+// severe a traceback, all on standard error in one write.
 #pragma once
 
 #include <initializer_list>
 #include <string_view>
 
-namespace zolvex {
+#include "report_output/status.h"
+
+namespace zolvex::run_control {
 
 enum class Severity : unsigned char { plain = 0, info = 1, warning = 2, error = 3, severe = 4 };
 
@@ -35,8 +36,10 @@ void reportRunTimeError(int number, std::initializer_list<ReportInsert> inserts 
 void reportRunTimeErrorAtFault(int number, const void* faultContext,
                                std::initializer_list<ReportInsert> inserts = {});
 
-// Closes down the run once: the first thread to get here decides the status; any other
-// waits for the process to end. Never waits for a unit's statement lock.
-[[noreturn]] void endRun(int status);
+// A failed output statement, with the unit's number and name as the message's inserts
+// (messages without "unit %d, file %s" ignore them). The run frame hands it to the
+// output statements at start-up.
+[[noreturn]] void reportFailedStatement(const report_output::Status& failure, int unitNumber,
+                                        const char* unitName);
 
-}  // namespace zolvex
+}  // namespace zolvex::run_control

@@ -9,7 +9,7 @@
 #define ZOLVEX_X86 1
 #endif
 
-namespace zolvex {
+namespace zolvex::run_control {
 namespace {
 
 #if ZOLVEX_X86
@@ -134,4 +134,4 @@ FloatingPointControl currentFloatingPointControl() {
 #endif
 }
 
-}  // namespace zolvex
+}  // namespace zolvex::run_control

@@ -3,7 +3,7 @@
 // routine of the run.
 #pragma once
 
-namespace zolvex {
+namespace zolvex::run_control {
 
 struct ProcessorIdentity {
     char vendor[13] = {};  // "GenuineIntel", "AuthenticAMD", ...; "" if none
@@ -29,4 +29,4 @@ struct FloatingPointControl {
 };
 FloatingPointControl currentFloatingPointControl();
 
-}  // namespace zolvex
+}  // namespace zolvex::run_control

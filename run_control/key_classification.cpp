@@ -2,7 +2,7 @@
 
 #include <array>
 
-namespace zolvex {
+namespace zolvex::run_control {
 namespace {
 
 constexpr std::array<std::uint16_t, 12> countedEnhancedKeys = {
@@ -77,4 +77,4 @@ bool isKeystroke(const platform::ConsoleInputEvent& event) {
     return isCountedNormalKey(event.scanCode, modifierClassOf(event.controlKeyState));
 }
 
-}  // namespace zolvex
+}  // namespace zolvex::run_control

@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "platform/console_input.h"
 
-namespace zolvex {
+namespace zolvex::run_control {
 
 // Alt if either Alt key is down; otherwise Ctrl if either Ctrl key is; otherwise Shift.
 enum class ModifierClass : unsigned char { none, shift, ctrl, alt };
@@ -23,4 +23,4 @@ bool isCountedNormalKey(std::uint16_t scanCode, ModifierClass modifiers);
 
 bool isKeystroke(const platform::ConsoleInputEvent& event);
 
-}  // namespace zolvex
+}  // namespace zolvex::run_control

@@ -3,10 +3,10 @@
 #include <mutex>
 #include <new>
 
-#include "platform/platform.h"
+#include "platform/console_input.h"
 #include "run_control/key_classification.h"
 
-namespace zolvex {
+namespace zolvex::run_control {
 namespace {
 
 enum class ConsoleInputState : unsigned char { notOpened, open, failed };
@@ -54,4 +54,4 @@ bool keyWaiting() {
     return found;
 }
 
-}  // namespace zolvex
+}  // namespace zolvex::run_control

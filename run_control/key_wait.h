@@ -2,10 +2,10 @@
 // is waiting there, without taking anything from it.
 #pragma once
 
-namespace zolvex {
+namespace zolvex::run_control {
 
 // True when at least one pending console input event is a keystroke. Returns at once;
 // every failure (no console input, no count, no copy) is a false result.
 bool keyWaiting();
 
-}  // namespace zolvex
+}  // namespace zolvex::run_control

@@ -4,40 +4,44 @@
 #include <array>
 #include <iterator>
 
-namespace zolvex {
+#include "report_output/message_numbers.h"
+
+namespace zolvex::run_control {
 
 namespace {
+
+namespace message = report_output::message;
 
 constexpr Severity severe = Severity::severe;
 
 // Sorted by number.
 constexpr CatalogueEntry entries[] = {
-    {30, severe, "open failure, unit %d, file %s"},
-    {38, severe, "error during write, unit %d, file %s"},
-    {41, severe, "insufficient virtual memory"},
-    {61, severe, "format/variable-type mismatch, unit %d, file %s"},
-    {66, severe, "output statement overflows record, unit %d, file %s"},
-    {105, severe,
+    {message::openFailure, severe, "open failure, unit %d, file %s"},
+    {message::errorDuringWrite, severe, "error during write, unit %d, file %s"},
+    {message::insufficientVirtualMemory, severe, "insufficient virtual memory"},
+    {message::formatMismatch, severe, "format/variable-type mismatch, unit %d, file %s"},
+    {message::statementOverflowsRecord, severe, "output statement overflows record, unit %d, file %s"},
+    {message::noDataEntry, severe,
      "there is no data-edit-descriptor to match a data-item in the I/O list, unit %d, file %s"},
     // Processor faults, one entry per kind; see faultMessages for what raises each.
-    {157, severe, "Program Exception - access violation"},
-    {158, severe, "Program Exception - datatype misalignment"},
-    {159, severe, "Program Exception - illegal instruction"},
-    {160, severe, "Program Exception - privileged instruction"},
-    {161, severe, "Program Exception - integer divide by zero"},
-    {162, severe, "Program Exception - integer overflow"},
-    {163, severe, "Program Exception - floating-point exception"},
-    {164, severe, "Program Exception - floating-point divide by zero"},
-    {165, severe, "Program Exception - floating-point overflow"},
-    {166, severe, "Program Exception - floating-point underflow"},
-    {167, severe, "Program Exception - floating-point inexact result"},
-    {168, severe, "Program Exception - floating-point invalid operation"},
-    {169, severe, "Program Exception - floating-point denormal operand"},
-    {170, severe, "Program Exception - stack overflow"},
-    {171, severe, "Program Exception - array bounds exceeded"},
-    {172, severe, "Program Exception - unknown exception"},
-    {200, Severity::error, "program aborting due to %s event"},
-    {504, severe, "FormatMessage failed for sysmem message number %i"},
+    {message::accessViolation, severe, "Program Exception - access violation"},
+    {message::datatypeMisalignment, severe, "Program Exception - datatype misalignment"},
+    {message::illegalInstruction, severe, "Program Exception - illegal instruction"},
+    {message::privilegedInstruction, severe, "Program Exception - privileged instruction"},
+    {message::integerDivideByZero, severe, "Program Exception - integer divide by zero"},
+    {message::integerOverflow, severe, "Program Exception - integer overflow"},
+    {message::floatingPointException, severe, "Program Exception - floating-point exception"},
+    {message::floatingPointDivideByZero, severe, "Program Exception - floating-point divide by zero"},
+    {message::floatingPointOverflow, severe, "Program Exception - floating-point overflow"},
+    {message::floatingPointUnderflow, severe, "Program Exception - floating-point underflow"},
+    {message::floatingPointInexact, severe, "Program Exception - floating-point inexact result"},
+    {message::floatingPointInvalid, severe, "Program Exception - floating-point invalid operation"},
+    {message::floatingPointDenormal, severe, "Program Exception - floating-point denormal operand"},
+    {message::stackOverflow, severe, "Program Exception - stack overflow"},
+    {message::arrayBoundsExceeded, severe, "Program Exception - array bounds exceeded"},
+    {message::unknownException, severe, "Program Exception - unknown exception"},
+    {message::consoleEvent, Severity::error, "program aborting due to %s event"},
+    {message::formatMessageFailed, severe, "FormatMessage failed for sysmem message number %i"},
 };
 
 static_assert(std::is_sorted(std::begin(entries), std::end(entries),
@@ -51,18 +55,16 @@ using platform::ProcessorFault;
 // finer floating-point and bounds faults of processors that report them apart; here
 // every floating-point trap arrives as one kind (and all are masked during the run).
 constexpr std::array<std::pair<ProcessorFault, int>, 9> faultMessages{{
-    {ProcessorFault::accessViolation, 157},
-    {ProcessorFault::misalignedAccess, 158},
-    {ProcessorFault::illegalInstruction, 159},
-    {ProcessorFault::privilegedInstruction, 160},
-    {ProcessorFault::integerDivideByZero, 161},
-    {ProcessorFault::integerOverflow, 162},
-    {ProcessorFault::floatingPoint, 163},
-    {ProcessorFault::stackOverflow, 170},
-    {ProcessorFault::other, 172},
+    {ProcessorFault::accessViolation, message::accessViolation},
+    {ProcessorFault::misalignedAccess, message::datatypeMisalignment},
+    {ProcessorFault::illegalInstruction, message::illegalInstruction},
+    {ProcessorFault::privilegedInstruction, message::privilegedInstruction},
+    {ProcessorFault::integerDivideByZero, message::integerDivideByZero},
+    {ProcessorFault::integerOverflow, message::integerOverflow},
+    {ProcessorFault::floatingPoint, message::floatingPointException},
+    {ProcessorFault::stackOverflow, message::stackOverflow},
+    {ProcessorFault::other, message::unknownException},
 }};
-
-constexpr int unknownFaultMessage = 172;
 
 }  // namespace
 
@@ -78,7 +80,7 @@ int processorFaultMessage(ProcessorFault fault) {
     for (const auto& [kind, message] : faultMessages) {
         if (kind == fault) return message;
     }
-    return unknownFaultMessage;
+    return message::unknownException;
 }
 
-}  // namespace zolvex
+}  // namespace zolvex::run_control

@@ -4,10 +4,10 @@
 
 #include <string_view>
 
-#include "platform/platform.h"
+#include "platform/processor_faults.h"
 #include "run_control/error_report.h"
 
-namespace zolvex {
+namespace zolvex::run_control {
 
 struct CatalogueEntry {
     int number;
@@ -24,4 +24,4 @@ class MessageCatalogue {
 // The message that reports a processor fault of the given kind (157 to 172).
 int processorFaultMessage(platform::ProcessorFault fault);
 
-}  // namespace zolvex
+}  // namespace zolvex::run_control

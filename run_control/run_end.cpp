@@ -1,14 +1,14 @@
-// The close-down that every end of a run goes through.
+#include "run_control/run_end.h"
+
 #include <atomic>
 #include <chrono>
 #include <thread>
 
-#include "platform/platform.h"
-#include "report_output/record_writer.h"
-#include "run_control/error_report.h"
+#include "platform/process.h"
+#include "report_output/console_output.h"
 #include "run_control/traceback.h"
 
-namespace zolvex {
+namespace zolvex::run_control {
 
 namespace {
 
@@ -27,8 +27,8 @@ std::atomic_flag closingDown = ATOMIC_FLAG_INIT;
     releaseTracebackContext();
     // Never waits: a unit whose statement another thread is in the middle of is
     // skipped, and what that statement has not written yet is never written.
-    (void)consoleOutput().tryClose();
+    (void)report_output::consoleOutput().tryClose();
     platform::exitProcess(status);
 }
 
-}  // namespace zolvex
+}  // namespace zolvex::run_control

@@ -2,15 +2,20 @@
 
 #include <mutex>
 
-#include "platform/platform.h"
-#include "report_output/record_writer.h"
+#include "platform/process.h"
+#include "platform/processor_faults.h"
+#include "platform/console_events.h"
+#include "report_output/console_output.h"
+#include "report_output/statement_failure.h"
 #include "run_control/console_event.h"
 #include "run_control/error_report.h"
 #include "run_control/floating_point_environment.h"
 #include "run_control/message_catalogue.h"
+#include "run_control/run_end.h"
 #include "run_control/traceback.h"
 
-namespace zolvex {
+namespace zolvex::run_control {
+
 namespace {
 
 std::mutex initializationLock;
@@ -29,19 +34,23 @@ void initializeRunTime() {
     if (initialized) return;
     createTracebackContext();
     platform::installConsoleEventHandler(handleConsoleEvent);
+    report_output::setStatementFailureReporter(reportFailedStatement);
     initializeFloatingPointEnvironment();
     processorIdentity();
-    consoleOutput();  // created unconnected; the first statement connects it
+    report_output::consoleOutput();  // created unconnected; the first statement connects it
     initialized = true;
 }
 
 void runProgram(void (*routine)()) {
     platform::prepareProcess();
     initializeRunTime();
-    initializeRunTime();  // the entry asks again just before the routine: a no-op
+    // The entry asks again just before the routine: initialization is requested
+    // wherever the run-time may first be needed, and the flag makes every request
+    // after the first a no-op. Kept so that the entry's sequence stays whole.
+    initializeRunTime();
     platform::installProcessorFaultHandler(reportProcessorFault);
     routine();
     endRun(0);
 }
 
-}  // namespace zolvex
+}  // namespace zolvex::run_control

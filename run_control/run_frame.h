@@ -3,7 +3,7 @@
 // ends the run with status 0 when the routine returns.
 #pragma once
 
-namespace zolvex {
+namespace zolvex::run_control {
 
 // Once per process, under its lock and flag: the traceback context, the console-event
 // handler, the floating-point environment, the processor identity and the console
@@ -15,4 +15,4 @@ void initializeRunTime();
 // a severe run-time error of its kind, with its number as the exit status.
 [[noreturn]] void runProgram(void (*routine)());
 
-}  // namespace zolvex
+}  // namespace zolvex::run_control

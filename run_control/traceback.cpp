@@ -4,7 +4,7 @@
 #include <atomic>
 #include <cstring>
 
-namespace zolvex {
+namespace zolvex::run_control {
 
 namespace {
 
@@ -152,4 +152,4 @@ __attribute__((noinline)) void TracebackLease::appendTraceback(ReportText& text,
     appendTracebackRows(text, frameTable, walk);
 }
 
-}  // namespace zolvex
+}  // namespace zolvex::run_control

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <string_view>
 
-#include "platform/platform.h"
+#include "platform/stack_walk.h"
 
-namespace zolvex {
+namespace zolvex::run_control {
 
 // The whole text of one report, its terminating zero byte included.
 constexpr std::size_t reportTextCapacity = 16384;
@@ -66,4 +66,4 @@ class TracebackLease {
     bool held_;
 };
 
-}  // namespace zolvex
+}  // namespace zolvex::run_control

@@ -5,7 +5,7 @@
 #include <csignal>
 #include <string>
 
-namespace zolvex {
+namespace zolvex::run_control {
 namespace {
 
 TEST(ConsoleEventTest, NamesTheThreeEvents) {
@@ -83,4 +83,4 @@ INSTANTIATE_TEST_SUITE_P(
     caseName);
 
 }  // namespace
-}  // namespace zolvex
+}  // namespace zolvex::run_control

@@ -14,12 +14,14 @@
 #include <string>
 #include <vector>
 
+#include "platform/process.h"
 #include "report_output/statement_failure.h"
+#include "run_control/error_report.h"
 #include "run_control/traceback.h"
 #include "tests/support/child_process.h"
 #include "tests/support/report_lines.h"
 
-namespace zolvex {
+namespace zolvex::report_output {
 namespace {
 
 using testing::ChildOutcome;
@@ -32,7 +34,8 @@ using testing::splitCrLfLines;
 // would report it (a severe report ends the child with the message number).
 void writeStatements(const std::vector<std::string>& texts) {
     platform::prepareProcess();
-    createTracebackContext();
+    run_control::createTracebackContext();
+    setStatementFailureReporter(run_control::reportFailedStatement);
     ConsoleOutputDevice device;
     RecordWriter unit(device, consoleOutputUnitNumber, consoleOutputUnitName);
     for (const std::string& text : texts) {
@@ -255,4 +258,4 @@ TEST(ConsoleOutput, FileThatCannotGrowKeepsTheRecordsWrittenBeforeTheFailure) {
 }
 
 }  // namespace
-}  // namespace zolvex
+}  // namespace zolvex::report_output

@@ -8,7 +8,7 @@
 #include <initializer_list>
 #include <thread>
 
-#include "platform/platform.h"
+#include "platform/console_events.h"
 
 namespace zolvex::platform {
 namespace {

@@ -12,7 +12,7 @@
 #include "report_output/decimal_digits_result.h"
 #include "tools/digits_verification.h"
 
-namespace zolvex {
+namespace zolvex::report_output {
 namespace {
 
 constexpr DigitsKind finite = DigitsKind::finite;
@@ -254,4 +254,4 @@ TEST(DecimalDigits, ExactPathAgreesWithTheOracle) {
 }
 
 }  // namespace
-}  // namespace zolvex
+}  // namespace zolvex::report_output

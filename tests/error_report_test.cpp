@@ -12,15 +12,18 @@
 #include <thread>
 #include <vector>
 
-#include "report_output/record_writer.h"
+#include "report_output/console_output.h"
 #include "run_control/message_catalogue.h"
+#include "run_control/run_end.h"
 #include "run_control/traceback.h"
 #include "tests/support/child_process.h"
 #include "tests/support/report_lines.h"
 
-namespace zolvex {
+namespace zolvex::run_control {
 namespace {
 
+using report_output::consoleOutput;
+using report_output::RecordWriter;
 using testing::ChildOutcome;
 using testing::isTracebackRow;
 using testing::runInChild;
@@ -238,4 +241,4 @@ TEST(ErrorReport, FaultTracebackStartsAtTheFaultingInstruction) {
 }
 
 }  // namespace
-}  // namespace zolvex
+}  // namespace zolvex::run_control

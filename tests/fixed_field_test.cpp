@@ -13,7 +13,7 @@
 
 #include "tests/support/captured_records.h"
 
-namespace zolvex {
+namespace zolvex::report_output {
 namespace {
 
 struct FixedCase {
@@ -241,4 +241,4 @@ TEST(FixedField, WideFieldWithoutAreaIsBlanks) {
 }
 
 }  // namespace
-}  // namespace zolvex
+}  // namespace zolvex::report_output

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-namespace zolvex {
+namespace zolvex::run_control {
 namespace {
 
 volatile float smallestNormal = 1.17549435e-38f;
@@ -52,4 +52,4 @@ TEST(FloatingPointEnvironment, DenormalsAreZeroOnlyOnIntelWithSupport) {
 #endif
 
 }  // namespace
-}  // namespace zolvex
+}  // namespace zolvex::run_control

@@ -11,7 +11,7 @@
 #include "tests/support/captured_records.h"
 #include "tests/support/output_items.h"
 
-namespace zolvex {
+namespace zolvex::report_output {
 namespace {
 
 using namespace layout_notation;
@@ -40,7 +40,7 @@ TEST(FormattedOutput, TheReportsStatements) {
     const double x1T = std::bit_cast<double>(0xBF999DB37D202400u);
     const float x2a = std::bit_cast<float>(0xC21FE662u);
     const double x2T = std::bit_cast<double>(0xC043FCCC49905BFCu);
-    using namespace report_layouts;
+    using namespace root_comparison::report_layouts;
     struct Case {
         Layout layout;
         std::vector<OutputItem> items;
@@ -179,4 +179,4 @@ TEST(FormattedOutput, UnitFailuresStopTheStatement) {
 }
 
 }  // namespace
-}  // namespace zolvex
+}  // namespace zolvex::report_output

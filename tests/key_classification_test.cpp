@@ -7,7 +7,7 @@
 #include <set>
 #include <utility>
 
-namespace zolvex {
+namespace zolvex::run_control {
 namespace {
 
 namespace K = platform::ControlKeyState;
@@ -135,4 +135,4 @@ TEST(KeyClassification, CharacterCountsOnlyOnAKeyPress) {
 }
 
 }  // namespace
-}  // namespace zolvex
+}  // namespace zolvex::run_control

@@ -15,7 +15,7 @@
 #include "tests/support/captured_records.h"
 #include "tests/support/output_items.h"
 
-namespace zolvex {
+namespace zolvex::report_output {
 namespace {
 
 using Records = std::vector<std::string>;
@@ -218,4 +218,4 @@ TEST(ListOutput, UnitFailureStopsTheStatement) {
 }
 
 }  // namespace
-}  // namespace zolvex
+}  // namespace zolvex::report_output

@@ -5,7 +5,7 @@
 
 #include <set>
 
-namespace zolvex {
+namespace zolvex::run_control {
 namespace {
 
 using platform::ProcessorFault;
@@ -64,4 +64,4 @@ TEST(MessageCatalogue, EveryProcessorFaultHasItsOwnSevereMessage) {
 }
 
 }  // namespace
-}  // namespace zolvex
+}  // namespace zolvex::run_control

@@ -8,7 +8,7 @@
 #include "report_output/decimal_digits_scaling.h"
 #include "report_output/decimal_digits_tables.h"
 
-namespace zolvex::detail {
+namespace zolvex::report_output::detail {
 namespace {
 
 // A nonnegative integer in 32-bit limbs, least significant first; just enough to
@@ -149,4 +149,4 @@ TEST(PowerTables, ExponentArithmeticIsExact) {
 }
 
 }  // namespace
-}  // namespace zolvex::detail
+}  // namespace zolvex::report_output::detail

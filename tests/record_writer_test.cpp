@@ -12,7 +12,7 @@
 
 #include "tests/support/captured_records.h"
 
-namespace zolvex {
+namespace zolvex::report_output {
 namespace {
 
 using testing::CapturedUnit;
@@ -171,4 +171,4 @@ TEST(RecordWriter, StatementsOfTwoThreadsNeverInterleave) {
 }
 
 }  // namespace
-}  // namespace zolvex
+}  // namespace zolvex::report_output

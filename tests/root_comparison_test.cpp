@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdio>
 
-namespace zolvex {
+namespace root_comparison {
 namespace {
 
 std::uint32_t bitsOf(float value) {
@@ -71,4 +71,4 @@ TEST(RootComparison, DecimalValuesMatchTheLibrary) {
 }
 
 }  // namespace
-}  // namespace zolvex
+}  // namespace root_comparison

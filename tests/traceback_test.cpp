@@ -15,7 +15,7 @@
 #include "tests/support/child_process.h"
 #include "tests/support/report_lines.h"
 
-namespace zolvex {
+namespace zolvex::run_control {
 namespace {
 
 using platform::StackFrame;
@@ -204,4 +204,4 @@ TEST(Traceback, LeaseIsGivenBackForTheNextTraceback) {
 }
 
 }  // namespace
-}  // namespace zolvex
+}  // namespace zolvex::run_control

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace zolvex {
+namespace zolvex::report_output {
 namespace {
 
 #ifndef __SIZEOF_INT128__
@@ -156,4 +156,4 @@ static_assert(PortableUInt128{~std::uint64_t{0}} + 1 == PortableUInt128{1} << 64
 static_assert(PortableUInt128{0} - 1 > PortableUInt128{~std::uint64_t{0}});
 
 }  // namespace
-}  // namespace zolvex
+}  // namespace zolvex::report_output

@@ -7,7 +7,7 @@
 #include <random>
 #include <string_view>
 
-namespace zolvex::verification {
+namespace zolvex::report_output::verification {
 namespace {
 
 constexpr DigitRequest runTimeRequests[] = {
@@ -234,4 +234,4 @@ CheckCounts checkBinary64(std::uint64_t seed, std::uint64_t count, const Mismatc
     return counts;
 }
 
-}  // namespace zolvex::verification
+}  // namespace zolvex::report_output::verification

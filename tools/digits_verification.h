@@ -10,7 +10,7 @@
 
 #include "report_output/decimal_digits.h"
 
-namespace zolvex::verification {
+namespace zolvex::report_output::verification {
 
 // The requests the run-time makes of binary32 values: significant 8; fraction 9 with
 // cap 15; fraction 0 to 9 with cap 13.
@@ -42,4 +42,4 @@ CheckCounts checkBinary32(std::uint64_t first, std::uint64_t last, std::uint64_t
 // 1 to 37 and fraction 0 to 40.
 CheckCounts checkBinary64(std::uint64_t seed, std::uint64_t count, const MismatchSink& sink);
 
-}  // namespace zolvex::verification
+}  // namespace zolvex::report_output::verification

@@ -17,7 +17,7 @@
 #include "report_output/list_output.h"
 #include "tools/probe_parsing.h"
 
-namespace zolvex::probe {
+namespace zolvex::report_output::probe {
 namespace {
 
 // A request's words after its name; false with `answer` set to what is wrong.
@@ -159,14 +159,14 @@ bool answer(std::string_view line, std::string& text) {
 }
 
 }  // namespace
-}  // namespace zolvex::probe
+}  // namespace zolvex::report_output::probe
 
 int main() {
     bool anyError = false;
     std::string line;
     std::string text;
     while (std::getline(std::cin, line)) {
-        if (zolvex::probe::answer(line, text)) {
+        if (zolvex::report_output::probe::answer(line, text)) {
             std::cout << text << '\n';
         } else {
             std::cout << "error: " << text << '\n';

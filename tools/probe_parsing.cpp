@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cstdint>
 
-namespace zolvex::probe {
+namespace zolvex::report_output::probe {
 
 std::vector<std::string_view> splitWords(std::string_view line) {
     std::vector<std::string_view> words;
@@ -61,4 +61,4 @@ bool expectWords(std::span<const std::string_view> words, std::size_t expected,
     return false;
 }
 
-}  // namespace zolvex::probe
+}  // namespace zolvex::report_output::probe

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace zolvex::probe {
+namespace zolvex::report_output::probe {
 
 // A binary32 or binary64 value given by its bit pattern.
 struct ProbeValue {
@@ -31,4 +31,4 @@ bool parseCount(std::string_view word, int lowest, std::string_view what, int& c
 bool expectWords(std::span<const std::string_view> words, std::size_t expected,
                  std::string_view usage, std::string& error);
 
-}  // namespace zolvex::probe
+}  // namespace zolvex::report_output::probe

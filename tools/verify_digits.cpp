@@ -18,7 +18,7 @@
 
 namespace {
 
-using zolvex::verification::CheckCounts;
+using zolvex::report_output::verification::CheckCounts;
 
 constexpr int mismatchesShown = 20;
 
@@ -63,7 +63,7 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    using namespace zolvex::verification;
+    using namespace zolvex::report_output::verification;
     if (argc < 2) return usage();
     const std::string_view mode(argv[1]);
     SharedCounts shared;

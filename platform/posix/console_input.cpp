@@ -10,7 +10,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "platform/platform.h"
+#include "platform/console_input.h"
 #include "platform/posix/terminal_mode.h"
 
 namespace zolvex::platform {

@@ -3,7 +3,8 @@
 #include <pthread.h>
 #include <signal.h>
 
-#include "platform/platform.h"
+#include "platform/process.h"
+#include "platform/console_events.h"
 #include "platform/posix/terminal_mode.h"
 
 // The console events arrive as signals: SIGINT (interrupt key) is event 0, SIGQUIT

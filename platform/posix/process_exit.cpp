@@ -1,7 +1,7 @@
 // Ending the process on POSIX.
 #include <unistd.h>
 
-#include "platform/platform.h"
+#include "platform/process.h"
 #include "platform/posix/terminal_mode.h"
 
 namespace zolvex::platform {

@@ -1,7 +1,7 @@
 // Process set-up on POSIX, before any thread exists.
 #include <signal.h>
 
-#include "platform/platform.h"
+#include "platform/process.h"
 #include "platform/posix/console_signals.h"
 
 namespace zolvex::platform {

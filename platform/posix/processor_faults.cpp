@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <initializer_list>
 
-#include "platform/platform.h"
+#include "platform/processor_faults.h"
 
 namespace zolvex::platform {
 namespace {

@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "platform/platform.h"
+#include "platform/stack_walk.h"
 
 namespace zolvex::platform {
 

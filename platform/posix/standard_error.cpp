@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
-#include "platform/platform.h"
+#include "platform/standard_error.h"
+
+#include "platform/standard_output.h"
 
 namespace zolvex::platform {
 

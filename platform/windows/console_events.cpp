@@ -5,7 +5,7 @@
 #include <atomic>
 #include <csignal>
 
-#include "platform/platform.h"
+#include "platform/console_events.h"
 
 namespace zolvex::platform {
 

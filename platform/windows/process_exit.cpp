@@ -2,7 +2,7 @@
 // nothing to give back first.
 #include <windows.h>
 
-#include "platform/platform.h"
+#include "platform/process.h"
 
 namespace zolvex::platform {
 

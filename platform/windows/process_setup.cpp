@@ -1,7 +1,7 @@
 // Process set-up on Windows. A write to a pipe whose reader has gone fails with an error
 // code rather than a signal, and console events arrive on a thread the system creates,
 // so no signal needs ignoring or blocking here.
-#include "platform/platform.h"
+#include "platform/process.h"
 
 namespace zolvex::platform {
 

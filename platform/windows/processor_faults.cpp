@@ -5,7 +5,7 @@
 
 #include <atomic>
 
-#include "platform/platform.h"
+#include "platform/processor_faults.h"
 
 namespace zolvex::platform {
 

@@ -9,7 +9,7 @@
 
 #include <cstring>
 
-#include "platform/platform.h"
+#include "platform/stack_walk.h"
 
 namespace zolvex::platform {
 

@@ -1,7 +1,7 @@
 // Standard error and the system's descriptions of its error codes.
 #include <windows.h>
 
-#include "platform/platform.h"
+#include "platform/standard_error.h"
 
 namespace zolvex::platform {
 

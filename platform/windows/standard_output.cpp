@@ -2,7 +2,7 @@
 // or the console output device opened by name when the process has none.
 #include <windows.h>
 
-#include "platform/platform.h"
+#include "platform/standard_output.h"
 
 namespace zolvex::platform {
 

@@ -22,7 +22,7 @@
 
 namespace {
 
-using namespace zolvex;
+using namespace zolvex::report_output;
 
 class Input {
   public:

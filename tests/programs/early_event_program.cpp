@@ -15,5 +15,5 @@ void blockBeforeAnyOutput() {
 }  // namespace
 
 int main() {
-    zolvex::runProgram(blockBeforeAnyOutput);
+    zolvex::run_control::runProgram(blockBeforeAnyOutput);
 }

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/platform.h"
+#include "platform/stack_walk.h"
 #include "run_control/key_wait.h"
 #include "run_control/run_frame.h"
 
@@ -42,7 +42,7 @@ FAULTS_FOR_REAL void accessNull() {
 
 // The terminal is in the wait's mode when the fault comes: the end must give it back.
 [[gnu::noinline]] void accessNullWhileWaiting() {
-    zolvex::keyWaiting();
+    zolvex::run_control::keyWaiting();
     accessNull();
 }
 
@@ -84,5 +84,5 @@ int main(int argc, char** argv) {
                      "usage: faulting_program null|stack|illegal|divide|null-while-waiting\n");
         return 2;
     }
-    zolvex::runProgram(announceAndFault);
+    zolvex::run_control::runProgram(announceAndFault);
 }

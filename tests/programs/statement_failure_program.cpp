@@ -9,8 +9,8 @@
 
 namespace {
 
-using namespace zolvex;
-using namespace zolvex::layout_notation;
+using namespace zolvex::report_output;
+using namespace zolvex::report_output::layout_notation;
 
 constexpr auto textBreakTextField = layout(A, slash, A, F(5, 2));  // (A,/,A,F5.2)
 constexpr auto twoBreaks = layout(slash, slash);                   // (/,/)
@@ -32,5 +32,5 @@ void itemWithoutDataEntry() {
 
 int main(int argc, char** argv) {
     const bool mismatch = argc > 1 && std::strcmp(argv[1], "mismatch") == 0;
-    zolvex::runProgram(mismatch ? fieldMeetsText : itemWithoutDataEntry);
+    zolvex::run_control::runProgram(mismatch ? fieldMeetsText : itemWithoutDataEntry);
 }

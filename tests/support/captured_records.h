@@ -11,6 +11,10 @@
 
 namespace zolvex::testing {
 
+using report_output::RecordDevice;
+using report_output::RecordWriter;
+using report_output::Status;
+
 class CapturedRecords final : public RecordDevice {
   public:
     Status connect() override;

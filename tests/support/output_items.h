@@ -8,6 +8,8 @@
 
 namespace zolvex::testing {
 
+using report_output::OutputItem;
+
 inline OutputItem text(std::string_view t) {
     return OutputItem::ofText(t);
 }

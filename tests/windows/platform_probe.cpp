@@ -5,7 +5,13 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/platform.h"
+#include "platform/process.h"
+#include "platform/standard_output.h"
+#include "platform/standard_error.h"
+#include "platform/stack_walk.h"
+#include "platform/console_input.h"
+#include "platform/processor_faults.h"
+#include "platform/console_events.h"
 #include "run_control/key_classification.h"
 #include "run_control/key_wait.h"
 
@@ -109,7 +115,7 @@ bool onConsoleEvent(int eventCode) {
 int dumpKeys() {
     platform::installConsoleEventHandler(onConsoleEvent);
     writeLine("waiting");
-    while (!zolvex::keyWaiting()) {
+    while (!zolvex::run_control::keyWaiting()) {
     }
     platform::ConsoleInputEvent events[256];
     long count = platform::countConsoleInputEvents();
@@ -119,10 +125,10 @@ int dumpKeys() {
         std::snprintf(text, sizeof text, "event key=%d down=%d char=%02X scan=%02X state=%04X %s",
                       events[i].isKeyEvent, events[i].keyDown, events[i].character,
                       events[i].scanCode, static_cast<unsigned>(events[i].controlKeyState),
-                      zolvex::isKeystroke(events[i]) ? "keystroke" : "-");
+                      zolvex::run_control::isKeystroke(events[i]) ? "keystroke" : "-");
         writeLine(text);
     }
-    writeLine(zolvex::keyWaiting() ? "still pending" : "gone");
+    writeLine(zolvex::run_control::keyWaiting() ? "still pending" : "gone");
     return 0;
 }
 

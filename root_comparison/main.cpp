@@ -4,5 +4,5 @@
 #include "run_control/run_frame.h"
 
 int main() {
-    zolvex::runProgram(zolvex::runRootComparison);
+    zolvex::run_control::runProgram(root_comparison::runRootComparison);
 }

@@ -1,0 +1,16 @@
+// Standard error, where run-time reports go, and the platform's descriptions of its
+// error codes (errno values on POSIX, GetLastError values on Windows).
+#pragma once
+
+#include <cstddef>
+
+namespace zolvex::platform {
+
+// One write of the whole text; a failure is dropped (nothing further can be reported).
+void writeStandardError(const char* bytes, std::size_t length);
+
+// The platform's description of an error code, without a line end, into buffer.
+// Returns its length, or 0 when the platform has no description for the code.
+std::size_t describeError(int errorCode, char* buffer, std::size_t size);
+
+}  // namespace zolvex::platform

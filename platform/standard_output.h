@@ -1,0 +1,35 @@
+// The process's standard output, where the console output unit delivers its records.
+//
+// Error codes are the platform's own (errno values on POSIX, GetLastError values on
+// Windows); 0 always means success.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace zolvex::platform {
+
+using Handle = std::intptr_t;
+
+struct StandardOutput {
+    Handle handle = 0;
+    bool isDiskFile = false;  // records must cut the file after the first one
+    int openError = 0;        // nonzero: the console device could not be opened by name
+};
+
+// Takes the standard output (opening the console output device by name where the
+// platform has no standard output handle) and says what kind of object it is.
+StandardOutput connectStandardOutput();
+
+// Writes every byte, continuing after short writes and interruptions, waiting while a
+// non-blocking descriptor is full. Returns 0 or the platform's error code.
+int writeAll(Handle handle, const char* bytes, std::size_t length);
+
+// True when the error says the handle is no usable output at all (EBADF on POSIX,
+// ERROR_INVALID_HANDLE on Windows): the record then counts as written.
+bool isInvalidHandleError(int errorCode);
+
+// Sets the end of the file at its current position. Returns 0 or the error code.
+int setEndOfFile(Handle handle);
+
+}  // namespace zolvex::platform
