@@ -19,6 +19,7 @@
 #include "run_control/error_report.h"
 #include "run_control/traceback.h"
 #include "tests/support/child_process.h"
+#include "tests/support/pipe.h"
 #include "tests/support/report_lines.h"
 
 namespace zolvex::report_output {
@@ -27,6 +28,7 @@ namespace {
 using testing::ChildOutcome;
 using testing::ChildProcess;
 using testing::ChildStreams;
+using testing::Pipe;
 using testing::runInChild;
 using testing::splitCrLfLines;
 
@@ -50,29 +52,6 @@ void writeStatements(const std::vector<std::string>& texts) {
         if (!status.ok()) reportStatementFailure(status, unit);
     }
 }
-
-struct Pipe {
-    int reader = -1, writer = -1;
-    Pipe() {
-        int ends[2];
-        if (pipe(ends) == 0) {
-            reader = ends[0];
-            writer = ends[1];
-        }
-    }
-    ~Pipe() {
-        closeReader();
-        closeWriter();
-    }
-    void closeReader() { closeEnd(reader); }
-    void closeWriter() { closeEnd(writer); }
-
-  private:
-    static void closeEnd(int& end) {
-        if (end >= 0) close(end);
-        end = -1;
-    }
-};
 
 // Reads until `wanted` bytes have come or 10 s have passed without any.
 std::string readBytes(int descriptor, std::size_t wanted) {
@@ -164,31 +143,31 @@ TEST(ConsoleOutput, PipeCarriesEachRecordBeforeTheNextStatement) {
         [&] {
             writeStatements({"Apasa orice tasta"});
             char token;
-            if (read(go.reader, &token, 1) != 1) _exit(90);  // the test never said go
+            if (read(go.readEnd, &token, 1) != 1) _exit(90);  // the test never said go
             writeStatements({"after"});
         },
-        {.standardOutput = output.writer});
-    output.closeWriter();
-    EXPECT_EQ(readBytes(output.reader, 19), "Apasa orice tasta\r\n");
-    EXPECT_EQ(write(go.writer, "g", 1), 1);
-    EXPECT_EQ(readAll(output.reader), "after\r\n");
+        {.standardOutput = output.writeEnd});
+    output.closeWrite();
+    EXPECT_EQ(readBytes(output.readEnd, 19), "Apasa orice tasta\r\n");
+    EXPECT_EQ(write(go.writeEnd, "g", 1), 1);
+    EXPECT_EQ(readAll(output.readEnd), "after\r\n");
     const ChildOutcome outcome = child.finish();
     EXPECT_TRUE(outcome.exited && outcome.code == 0);
 }
 
 TEST(ConsoleOutput, FullNonBlockingPipeLosesAndRepeatsNothing) {
     Pipe output;
-    fcntl(output.writer, F_SETPIPE_SZ, 4096);
-    fcntl(output.writer, F_SETFL, O_NONBLOCK);
+    fcntl(output.writeEnd, F_SETPIPE_SZ, 4096);
+    fcntl(output.writeEnd, F_SETFL, O_NONBLOCK);
     std::string record;
     for (int i = 0; i < 300000; ++i) record += static_cast<char>('A' + i % 23);
     ChildProcess child(
         [&] {
             writeStatements({record, "tail"});
         },
-        {.standardOutput = output.writer});
-    output.closeWriter();
-    const std::string delivered = readAll(output.reader);
+        {.standardOutput = output.writeEnd});
+    output.closeWrite();
+    const std::string delivered = readAll(output.readEnd);
     EXPECT_TRUE(delivered == record + "\r\ntail\r\n") << "got " << delivered.size() << " bytes";
     const ChildOutcome outcome = child.finish();
     EXPECT_TRUE(outcome.exited && outcome.code == 0);
@@ -229,17 +208,17 @@ TEST(ConsoleOutput, ReaderGoneIsAWriteErrorAfterTheRecordsItRead) {
     Pipe output, go;
     ChildProcess child(
         [&] {
-            output.closeReader();  // the child's copy would keep the pipe's reader alive
+            output.closeRead();  // the child's copy would keep the pipe's reader alive
             writeStatements({"kept"});
             char token;
-            if (read(go.reader, &token, 1) != 1) _exit(90);
+            if (read(go.readEnd, &token, 1) != 1) _exit(90);
             writeStatements({"lost"});
         },
-        {.standardOutput = output.writer});
-    output.closeWriter();
-    EXPECT_EQ(readBytes(output.reader, 6), "kept\r\n");
-    output.closeReader();
-    EXPECT_EQ(write(go.writer, "g", 1), 1);
+        {.standardOutput = output.writeEnd});
+    output.closeWrite();
+    EXPECT_EQ(readBytes(output.readEnd, 6), "kept\r\n");
+    output.closeRead();
+    EXPECT_EQ(write(go.writeEnd, "g", 1), 1);
     expectWriteErrorReport(child.finish(), EPIPE);
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/expected_report.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/report_lines.h"
 
@@ -18,23 +19,10 @@ namespace {
 
 const std::string program = ROOTS_PROGRAM;
 
-const std::vector<std::string> reportLines = {
-    "  Valorile aproximative si exacte",
-    "x1a:          -0.02501488",
-    "x1aMod, x1T:  -0.02501564 -0.025015645",
-    "",
-    "x2a, x2T:    -39.97498   -39.974984",
-    "",
-    " Erori relative in x1; x1_modificat, x2:",
-    "  3.0677194E-05  0.0000000E+00  0.0000000E+00",
-    "",
-    "Apasa orice tasta",
-};
-
 // The report as its bytes leave the program: each record followed by CR LF.
 std::string reportBytes(const char* lineEnd = "\r\n") {
     std::string bytes;
-    for (const std::string& line : reportLines) bytes += line + lineEnd;
+    for (const std::string& line : splitCrLfLines(expectedReport())) bytes += line + lineEnd;
     return bytes;
 }
 

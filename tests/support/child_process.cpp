@@ -96,8 +96,7 @@ ChildOutcome ChildProcess::finish() {
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
     pid_ = -1;
-    outcome.exited = WIFEXITED(status);
-    outcome.code = outcome.exited ? WEXITSTATUS(status) : WTERMSIG(status);
+    static_cast<ExitStatus&>(outcome) = ExitStatus::fromWaitStatus(status);
     return outcome;
 }
 

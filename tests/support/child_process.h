@@ -6,6 +6,8 @@
 #include <functional>
 #include <string>
 
+#include "tests/support/exit_status.h"
+
 namespace zolvex::testing {
 
 struct ChildStreams {
@@ -17,9 +19,8 @@ struct ChildStreams {
     int standardError = captured;
 };
 
-struct ChildOutcome {
-    bool exited = false;  // false: ended by a signal
-    int code = 0;         // the exit status, or the signal number
+// How the child ended (exited, code), and what it wrote.
+struct ChildOutcome : ExitStatus {
     std::string standardOutput;
     std::string standardError;
 };

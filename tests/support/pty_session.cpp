@@ -18,13 +18,6 @@
 namespace zolvex::testing {
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-int remainingMilliseconds(Clock::time_point deadline) {
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-    return left.count() < 0 ? 0 : static_cast<int>(left.count());
-}
-
 void closeDescriptorsFrom(int first) {
 #ifdef SYS_close_range
     if (syscall(SYS_close_range, first, ~0U, 0) == 0) return;
@@ -74,11 +67,6 @@ void placeStream(int choice, int slave, int target) {
     int error = errno;
     (void)!write(3, &error, sizeof error);
     _exit(127);
-}
-
-ExitStatus decodeStatus(int status) {
-    if (WIFEXITED(status)) return {true, WEXITSTATUS(status)};
-    return {false, WTERMSIG(status)};
 }
 
 }  // namespace
@@ -196,7 +184,7 @@ std::optional<ExitStatus> PtySession::waitForExit(std::chrono::milliseconds boun
         int status = 0;
         pid_t done = waitpid(pid_, &status, WNOHANG);
         if (done == pid_) {
-            exit_ = decodeStatus(status);
+            exit_ = ExitStatus::fromWaitStatus(status);
             drainScreen(0ms);
             return exit_;
         }
@@ -216,7 +204,7 @@ void PtySession::kill() {
     int status = 0;
     while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
     }
-    exit_ = decodeStatus(status);
+    exit_ = ExitStatus::fromWaitStatus(status);
 }
 
 TerminalModeSnapshot PtySession::terminalMode() const {
@@ -250,43 +238,6 @@ std::string PtySession::takePendingInput() {
     return input;
 }
 
-std::string readUntil(int descriptor, std::string_view text, std::chrono::milliseconds bound) {
-    std::string data;
-    auto deadline = Clock::now() + bound;
-    while (text.empty() || data.find(text) == std::string::npos) {
-        pollfd entry{descriptor, POLLIN, 0};
-        int ready = poll(&entry, 1, remainingMilliseconds(deadline));
-        if (ready < 0 && errno == EINTR) continue;
-        if (ready <= 0) break;
-        char buffer[4096];
-        ssize_t got = read(descriptor, buffer, sizeof buffer);
-        if (got < 0 && (errno == EINTR || errno == EAGAIN)) continue;
-        if (got <= 0) break;
-        data.append(buffer, static_cast<std::size_t>(got));
-    }
-    return data;
-}
-
-Pipe::Pipe() {
-    int ends[2];
-    if (pipe2(ends, O_CLOEXEC) == 0) readEnd = ends[0], writeEnd = ends[1];
-}
-
-Pipe::~Pipe() {
-    closeRead();
-    closeWrite();
-}
-
-void Pipe::closeRead() {
-    if (readEnd >= 0) close(readEnd);
-    readEnd = -1;
-}
-
-void Pipe::closeWrite() {
-    if (writeEnd >= 0) close(writeEnd);
-    writeEnd = -1;
-}
-
 namespace {
 
 PtyOptions withPipes(PtyOptions options, const Pipe& output, const Pipe& errors) {
@@ -301,10 +252,6 @@ PipedSession::PipedSession(const std::string& program, PtyOptions options)
     : session(program, withPipes(std::move(options), output, errors)) {
     output.closeWrite();
     errors.closeWrite();
-}
-
-std::string readAll(int descriptor, std::chrono::milliseconds bound) {
-    return readUntil(descriptor, {}, bound);
 }
 
 std::string readFile(const std::string& path) {

@@ -10,6 +10,9 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/exit_status.h"
+#include "tests/support/pipe.h"
+
 namespace zolvex::testing {
 
 using namespace std::chrono_literals;
@@ -36,12 +39,6 @@ struct PtyOptions {
     // Typed into the terminal before the program starts.
     std::string typeAhead;
     unsigned short rows = 24, columns = 80;
-};
-
-struct ExitStatus {
-    bool exited = false;  // false: ended by a signal
-    int code = 0;         // the exit status, or the signal number
-    bool operator==(const ExitStatus&) const = default;
 };
 
 class PtySession {
@@ -96,19 +93,6 @@ class PtySession {
     TerminalModeSnapshot initialMode_;
 };
 
-// A pipe for a program's stream: the program gets writeEnd through PtyOptions, the test
-// reads readEnd. Both ends close with the pipe.
-struct Pipe {
-    int readEnd = -1, writeEnd = -1;
-    Pipe();
-    ~Pipe();
-    Pipe(const Pipe&) = delete;
-    Pipe& operator=(const Pipe&) = delete;
-    void closeRead();
-    // Once the program has its copy: the test's copy would keep the pipe from ending.
-    void closeWrite();
-};
-
 // A program in a pseudo-terminal whose standard output and error go to pipes that the
 // test reads. The test's write ends are closed once the program has its own, so a
 // read sees the end of each stream when the program ends.
@@ -118,10 +102,6 @@ struct PipedSession {
     explicit PipedSession(const std::string& program, PtyOptions options = {});
 };
 
-// Reads everything from a descriptor until end of file or the bound; for pipes.
-std::string readAll(int descriptor, std::chrono::milliseconds bound = 5s);
-// Reads until the text has arrived or the bound passes; returns what was read.
-std::string readUntil(int descriptor, std::string_view text, std::chrono::milliseconds bound = 5s);
 std::string readFile(const std::string& path);
 
 }  // namespace zolvex::testing
