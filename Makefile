@@ -1,31 +1,55 @@
-# The two commands of the README. CMake and Ninja do the work; this file only checks
-# that the tools are there and names the Debian package of any that is missing.
-.PHONY: run test build sanitize-test check-tools clean windows windows-test
+# The two commands of the README, and installing and packaging. CMake and Ninja do the
+# work; this file only checks that the tools are there and names the Debian package of
+# any that is missing.
+.PHONY: run test build program install package sanitize-test check-tools check-test-tools \
+	clean windows windows-test
 
 BUILD_DIR := build
+PREFIX ?= /usr/local
 
-run: build
+run: program
 	./$(BUILD_DIR)/roots
 
 test: build
 	ctest --preset default
 
-build: check-tools
+# Everything: the program, the tests, tools and benchmarks, warnings as errors.
+build: check-test-tools
 	cmake --preset default >/dev/null
 	cmake --build --preset default
 
-sanitize-test: check-tools
+# The program alone, with nothing but the compiler, CMake and Ninja. A build folder that
+# make test has configured already is kept as it is: the program is built there.
+program: check-tools
+	@test -f $(BUILD_DIR)/build.ninja || cmake --preset run >/dev/null
+	cmake --build --preset run
+
+# roots and its manual page under PREFIX (and DESTDIR, for staging).
+install: program
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
+
+# build/packages: roots_VERSION_amd64.deb, and roots-VERSION-win32.zip from the cross build.
+package: program windows
+	cpack --config $(BUILD_DIR)/CPackConfig.cmake -B $(BUILD_DIR)/packages
+	cpack --config build-windows/CPackConfig.cmake -B $(BUILD_DIR)/packages
+	@ls -l $(BUILD_DIR)/packages/*.deb $(BUILD_DIR)/packages/*.zip
+
+sanitize-test: check-test-tools
 	cmake --preset sanitize >/dev/null
 	cmake --build --preset sanitize
 	ctest --preset sanitize
 
+# What the program needs (the compiler, CMake, Ninja); what the tests need beside it.
 check-tools:
 	@./tools/check-tools
+
+check-test-tools:
+	@./tools/check-tools test
 
 # roots.exe for 32-bit x86 Windows, cross-built with mingw-w64: build-windows/roots.exe.
 windows: check-tools
 	@command -v i686-w64-mingw32-g++-posix >/dev/null 2>&1 || { echo "roots: the Windows cross compiler is missing; install it with:" >&2; echo "    apt-get install g++-mingw-w64-i686-posix" >&2; exit 1; }
-	cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake >/dev/null
+	cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 	cmake --build build-windows
 
 # The Windows program under wine: tests/windows/run-wine-tests.

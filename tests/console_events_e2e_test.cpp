@@ -12,13 +12,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/program_under_test.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/report_lines.h"
 
 namespace zolvex::testing {
 namespace {
 
-const std::string rootsProgram = ROOTS_PROGRAM;
+const std::string rootsProgram = rootsUnderTest(ROOTS_PROGRAM);
 const std::string earlyEventProgram = EARLY_EVENT_PROGRAM;
 const std::string jobControlShell = JOB_CONTROL_SHELL;
 

@@ -2,6 +2,7 @@
 // a traceback that starts at the faulting instruction, and the number as exit status.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,35 @@ TEST(ProcessorFaults, ReportedAsSevereErrorsOfTheirKind) {
         }
         EXPECT_EQ(session.terminalMode(), session.initialTerminalMode());
     }
+}
+
+// The first line addr2line -f prints for an address of a program: the routine's name.
+std::string routineAt(const std::string& program, const std::string& address) {
+    const std::string command = "addr2line -f -e '" + program + "' 0x" + address + " 2>/dev/null";
+    std::FILE* answer = popen(command.c_str(), "r");
+    if (answer == nullptr) return "";
+    char line[512] = {};
+    const bool read = std::fgets(line, sizeof line, answer) != nullptr;
+    pclose(answer);
+    return read ? line : "";
+}
+
+// The PC column is the address addr2line takes on the program file, however the program
+// was linked (statically and position-independent as shipped, or dynamically).
+TEST(ProcessorFaults, FaultingPcIsTheAddressAddr2lineTakes) {
+    if (std::system("command -v addr2line >/dev/null 2>&1") != 0) {
+        GTEST_SKIP() << "addr2line is not installed (binutils)";
+    }
+    PtyOptions options;
+    options.arguments = {"null"};
+    PipedSession run(FAULTING_PROGRAM, options);
+    ASSERT_TRUE(run.session.started()) << run.session.failure();
+    ASSERT_TRUE(run.session.waitForExit(10s).has_value());
+    const std::vector<std::string> lines = splitCrLfLines(readAll(run.errors.readEnd));
+    ASSERT_GE(lines.size(), 3u);
+    const std::string pc = lines[2].substr(19, 8);
+    EXPECT_NE(routineAt(FAULTING_PROGRAM, pc).find("accessNull"), std::string::npos)
+        << "PC " << pc;
 }
 
 }  // namespace

@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "tests/support/expected_report.h"
+#include "tests/support/program_under_test.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/report_lines.h"
 
 namespace zolvex::testing {
 namespace {
 
-const std::string program = ROOTS_PROGRAM;
+const std::string program = rootsUnderTest(ROOTS_PROGRAM);
 
 // The report as its bytes leave the program: each record followed by CR LF.
 std::string reportBytes(const char* lineEnd = "\r\n") {

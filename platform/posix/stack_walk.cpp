@@ -1,6 +1,7 @@
 // Stack walking and module names on POSIX, for the traceback: the unwinder's own walk
-// (the program is built with unwind tables), and the dynamic linker's map of modules.
-#include <dlfcn.h>
+// (the program is built with unwind tables), and the loaded modules' program headers,
+// which a statically linked program lists as well as a dynamically linked one.
+#include <errno.h>
 #include <link.h>
 #include <signal.h>
 #include <string.h>
@@ -83,12 +84,37 @@ void copyName(const char* name, char* room, std::size_t size) {
 }
 
 // The program's own file name, for the frames of the main executable (whose entry in
-// the dynamic linker's map has no name).
+// the list of modules has no name). Without /proc, the name it was started by.
 void programFileName(char* room, std::size_t size) {
     char path[4096];
     const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    path[length > 0 ? length : 0] = '\0';
+    if (length <= 0) {
+        copyName(program_invocation_short_name, room, size);
+        return;
+    }
+    path[length] = '\0';
     copyName(afterLastSlash(path), room, size);
+}
+
+struct ModuleSearch {
+    std::uintptr_t address;
+    const char* path = nullptr;  // as the loader names the module; "" for the program
+    std::uintptr_t loadBias = 0;
+};
+
+// Stops the module list at the module one of whose loaded segments holds the address.
+int stopAtContainingModule(dl_phdr_info* module, std::size_t, void* argument) {
+    auto& search = *static_cast<ModuleSearch*>(argument);
+    for (int i = 0; i < module->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& segment = module->dlpi_phdr[i];
+        const std::uintptr_t start = module->dlpi_addr + segment.p_vaddr;
+        if (segment.p_type == PT_LOAD && search.address - start < segment.p_memsz) {
+            search.path = module->dlpi_name != nullptr ? module->dlpi_name : "";
+            search.loadBias = module->dlpi_addr;
+            return 1;
+        }
+    }
+    return 0;
 }
 
 }  // namespace
@@ -118,22 +144,18 @@ __attribute__((noinline)) StackWalk walkStack(const void* faultContext, StackFra
 bool locateModule(std::uintptr_t address, ModuleLocation& location) {
     location.fileName[0] = '\0';
     location.displayedAddress = address;
-    Dl_info info{};
-    link_map* module = nullptr;
-    if (dladdr1(reinterpret_cast<void*>(address), &info, reinterpret_cast<void**>(&module),
-                RTLD_DL_LINKMAP) == 0 ||
-        module == nullptr) {
-        return false;
-    }
-    if (info.dli_fname != nullptr && info.dli_fname[0] != '\0' && module->l_name[0] != '\0') {
-        copyName(afterLastSlash(info.dli_fname), location.fileName, sizeof location.fileName);
+    ModuleSearch search{address};
+    if (dl_iterate_phdr(stopAtContainingModule, &search) == 0) return false;
+    if (search.path[0] != '\0') {
+        copyName(afterLastSlash(search.path), location.fileName, sizeof location.fileName);
     } else {
         programFileName(location.fileName, sizeof location.fileName);
     }
     if constexpr (sizeof(std::uintptr_t) > 4) {
         // 64-bit addresses do not fit the traceback's eight digits; the offset from the
-        // module's load bias does, and it is what addr2line -e MODULE takes.
-        location.displayedAddress = address - static_cast<std::uintptr_t>(module->l_addr);
+        // module's load bias does, and it is what addr2line -e MODULE takes (for a
+        // program linked at a fixed address the bias is 0 and the offset the address).
+        location.displayedAddress = address - search.loadBias;
     }
     return true;
 }
