@@ -210,7 +210,8 @@ CheckCounts checkBinary32(std::uint64_t first, std::uint64_t last, std::uint64_t
     return counts;
 }
 
-CheckCounts checkBinary64(std::uint64_t seed, std::uint64_t count, const MismatchSink& sink) {
+CheckCounts checkBinary64(std::uint64_t seed, std::uint64_t count, const MismatchSink& sink,
+                          std::atomic<std::uint64_t>* valuesDone) {
     std::mt19937_64 random(seed);
     CheckCounts counts;
     for (std::uint64_t i = 0; i < count; ++i) {
@@ -230,6 +231,7 @@ CheckCounts checkBinary64(std::uint64_t seed, std::uint64_t count, const Mismatc
         for (int d = 0; d <= 40; ++d) {
             checkOne(value, oracle, "f64", bits, DigitRequest::fraction(d, cap), counts, sink);
         }
+        if (valuesDone != nullptr) valuesDone->fetch_add(1, std::memory_order_relaxed);
     }
     return counts;
 }

@@ -3,6 +3,7 @@
 // binary32 value and random binary64 values, and by the unit tests over a sample.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -39,7 +40,9 @@ CheckCounts checkBinary32(std::uint64_t first, std::uint64_t last, std::uint64_t
 
 // `count` binary64 values from `seed`: half of them random bit patterns, half with
 // decimal exponents near 0, where fraction requests keep digits; each for significant
-// 1 to 37 and fraction 0 to 40.
-CheckCounts checkBinary64(std::uint64_t seed, std::uint64_t count, const MismatchSink& sink);
+// 1 to 37 and fraction 0 to 40. `valuesDone`, if given, counts the values as they are
+// checked, for a progress line.
+CheckCounts checkBinary64(std::uint64_t seed, std::uint64_t count, const MismatchSink& sink,
+                          std::atomic<std::uint64_t>* valuesDone = nullptr);
 
 }  // namespace zolvex::report_output::verification

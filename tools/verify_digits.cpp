@@ -4,6 +4,7 @@
 //   verify-digits binary64 COUNT [SEED] COUNT random binary64 values, sig 1-37, frac 0-40
 //
 // Prints the first mismatches, then the counts and the time; exits 1 on any mismatch.
+// While it runs, a terminal on standard error shows how far it has come.
 #include <atomic>
 #include <charconv>
 #include <chrono>
@@ -15,10 +16,12 @@
 #include <vector>
 
 #include "tools/digits_verification.h"
+#include "tools/progress_line.h"
 
 namespace {
 
 using zolvex::report_output::verification::CheckCounts;
+using zolvex::report_output::verification::ProgressLine;
 
 constexpr int mismatchesShown = 20;
 
@@ -26,6 +29,7 @@ struct SharedCounts {
     std::mutex lock;
     CheckCounts total;
     int shown = 0;
+    ProgressLine* progress = nullptr;
 
     void add(const CheckCounts& counts) {
         const std::lock_guard guard(lock);
@@ -36,7 +40,11 @@ struct SharedCounts {
 
     void show(const std::string& mismatch) {
         const std::lock_guard guard(lock);
-        if (shown++ < mismatchesShown) std::printf("mismatch: %s\n", mismatch.c_str());
+        if (shown++ >= mismatchesShown) return;
+        progress->aside([&] {
+            std::printf("mismatch: %s\n", mismatch.c_str());
+            std::fflush(stdout);
+        });
     }
 };
 
@@ -68,14 +76,19 @@ int main(int argc, char** argv) {
     const std::string_view mode(argv[1]);
     SharedCounts shared;
     const auto sink = [&shared](const std::string& mismatch) { shared.show(mismatch); };
+    std::atomic<std::uint64_t> valuesDone{0};
     const auto start = std::chrono::steady_clock::now();
     if (mode == "binary32" && argc == 2) {
+        constexpr std::uint64_t values = 1ull << 32;
+        ProgressLine progress(values, valuesDone);
+        shared.progress = &progress;
         // Interleaved slices: every thread sees small and large values alike.
         constexpr std::uint64_t slice = 1 << 16;
         std::atomic<std::uint64_t> next{0};
         onAllThreads([&](unsigned, unsigned) {
-            for (std::uint64_t first; (first = next.fetch_add(slice)) < (1ull << 32);) {
+            for (std::uint64_t first; (first = next.fetch_add(slice)) < values;) {
                 shared.add(checkBinary32(first, first + slice, 1, sink));
+                valuesDone.fetch_add(slice, std::memory_order_relaxed);
             }
         });
     } else if (mode == "binary64" && (argc == 3 || argc == 4)) {
@@ -84,9 +97,11 @@ int main(int argc, char** argv) {
         if (!parseNumber(argv[2], count) || (argc == 4 && !parseNumber(argv[3], seed))) {
             return usage();
         }
+        ProgressLine progress(count, valuesDone);
+        shared.progress = &progress;
         onAllThreads([&](unsigned part, unsigned parts) {
             const std::uint64_t share = count / parts + (part < count % parts ? 1 : 0);
-            shared.add(checkBinary64(seed * 1000003 + part, share, sink));
+            shared.add(checkBinary64(seed * 1000003 + part, share, sink, &valuesDone));
         });
     } else {
         return usage();

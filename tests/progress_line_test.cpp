@@ -1,0 +1,87 @@
+// verify-digits' progress line: what it says, and that it shows only on a terminal and
+// is gone before the summary.
+#include "tools/progress_line.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/pty_session.h"
+
+namespace zolvex::testing {
+namespace {
+
+using report_output::verification::describeProgress;
+
+TEST(ProgressLine, SaysTheShareTheRateAndTheTimeLeft) {
+    const struct {
+        std::uint64_t done, total;
+        double seconds;
+        const char* line;
+    } cases[] = {
+        {0, 4294967296, 0, "  0.0%  0 of 4294967296 values"},
+        {1000000, 4000000, 10, " 25.0%  1000000 of 4000000 values  100.0 k/s  30 s left"},
+        {2000000, 254000000, 2, "  0.8%  2000000 of 254000000 values  1.0 M/s  4 min 12 s left"},
+        {1000000, 1000000000, 10, "  0.1%  1000000 of 1000000000 values  100.0 k/s  2 h 46 min left"},
+        {5, 5, 1, "100.0%  5 of 5 values  5/s"},
+        {30, 60, 0.05, " 50.0%  30 of 60 values"},  // too early for a rate
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(describeProgress(c.done, c.total, std::chrono::duration<double>(c.seconds)),
+                  c.line);
+    }
+}
+
+const std::string verifyDigits = VERIFY_DIGITS;
+
+// The summary verify-digits ends with, for `count` binary64 values.
+std::string summaryOf(const std::string& screen) {
+    const auto start = screen.rfind("binary64: ");
+    return start == std::string::npos ? "" : screen.substr(start);
+}
+
+TEST(ProgressLine, ShownOnATerminalAndErasedBeforeTheSummary) {
+    PtyOptions options;
+    options.arguments = {"binary64", "2000"};
+    PtySession session(verifyDigits, options);
+    ASSERT_TRUE(session.started()) << session.failure();
+    const auto status = session.waitForExit(60s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, (ExitStatus{true, 0}));
+    const std::string& screen = session.screen();
+    const std::string summary = summaryOf(screen);
+    ASSERT_NE(summary, "") << screen;
+    EXPECT_EQ(summary.rfind("binary64: 2000 values, ", 0), 0u) << screen;
+
+    // Each drawing, between carriage returns, covers the line: the first shows the
+    // start, the last blanks what was there, and the summary then writes over it.
+    std::vector<std::string> drawings;
+    std::istringstream before(screen.substr(0, screen.size() - summary.size()));
+    for (std::string drawing; std::getline(before, drawing, '\r');) {
+        if (!drawing.empty()) drawings.push_back(drawing);
+    }
+    ASSERT_GE(drawings.size(), 2u) << screen;
+    EXPECT_EQ(drawings.front(), "  0.0%  0 of 2000 values");
+    const std::string& lastShown = drawings[drawings.size() - 2];
+    EXPECT_EQ(drawings.back(), std::string(lastShown.find_last_not_of(' ') + 1, ' ')) << screen;
+    EXPECT_EQ(screen.substr(screen.size() - summary.size() - 1, 1), "\r") << screen;
+}
+
+TEST(ProgressLine, NothingOnStandardErrorThatIsNoTerminal) {
+    PipedSession run(verifyDigits, [] {
+        PtyOptions options;
+        options.arguments = {"binary64", "2000"};
+        return options;
+    }());
+    ASSERT_TRUE(run.session.started()) << run.session.failure();
+    const std::string output = readAll(run.output.readEnd, 60s);
+    const std::string errors = readAll(run.errors.readEnd, 5s);
+    ASSERT_TRUE(run.session.waitForExit(5s).has_value());
+    EXPECT_EQ(errors, "");
+    EXPECT_EQ(output.rfind("binary64: 2000 values, ", 0), 0u) << output;
+}
+
+}  // namespace
+}  // namespace zolvex::testing

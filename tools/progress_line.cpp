@@ -1,0 +1,102 @@
+#include "tools/progress_line.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace zolvex::report_output::verification {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto updateInterval = 1s;
+
+// 10234567 -> "10.2 M", 5300 -> "5.3 k", 12 -> "12".
+std::string shortCount(double count) {
+    char text[32];
+    if (count >= 1e6) {
+        std::snprintf(text, sizeof text, "%.1f M", count / 1e6);
+    } else if (count >= 1e3) {
+        std::snprintf(text, sizeof text, "%.1f k", count / 1e3);
+    } else {
+        std::snprintf(text, sizeof text, "%.0f", count);
+    }
+    return text;
+}
+
+// 252 -> "4 min 12 s", 3725 -> "1 h 02 min", 9 -> "9 s".
+std::string shortDuration(double seconds) {
+    const auto whole = static_cast<unsigned long long>(seconds + 0.5);
+    char text[48];
+    if (whole >= 3600) {
+        std::snprintf(text, sizeof text, "%llu h %02llu min", whole / 3600, whole % 3600 / 60);
+    } else if (whole >= 60) {
+        std::snprintf(text, sizeof text, "%llu min %02llu s", whole / 60, whole % 60);
+    } else {
+        std::snprintf(text, sizeof text, "%llu s", whole);
+    }
+    return text;
+}
+
+void writeToStandardError(const std::string& text) {
+    std::fwrite(text.data(), 1, text.size(), stderr);
+    std::fflush(stderr);
+}
+
+}  // namespace
+
+std::string describeProgress(std::uint64_t done, std::uint64_t total,
+                             std::chrono::duration<double> elapsed) {
+    const double share = total == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(total);
+    char text[96];
+    std::snprintf(text, sizeof text, "%5.1f%%  %llu of %llu values", 100 * share,
+                  static_cast<unsigned long long>(done), static_cast<unsigned long long>(total));
+    std::string line = text;
+    if (done == 0 || elapsed < 100ms) return line;
+    const double rate = static_cast<double>(done) / elapsed.count();
+    line += "  " + shortCount(rate) + "/s";
+    if (done < total) line += "  " + shortDuration(static_cast<double>(total - done) / rate) + " left";
+    return line;
+}
+
+ProgressLine::ProgressLine(std::uint64_t total, const std::atomic<std::uint64_t>& done)
+    : total_(total), done_(done) {
+    if (isatty(STDERR_FILENO) != 1) return;
+    draw();
+    updates_ = std::thread([this] { showUntilStopped(); });
+}
+
+ProgressLine::~ProgressLine() {
+    if (!updates_.joinable()) return;
+    {
+        const std::lock_guard guard(lock_);
+        stopped_ = true;
+    }
+    stop_.notify_one();
+    updates_.join();
+    erase();
+}
+
+void ProgressLine::showUntilStopped() {
+    std::unique_lock guard(lock_);
+    while (!stop_.wait_for(guard, updateInterval, [this] { return stopped_; })) draw();
+}
+
+// Over what was there: a shorter line is padded with blanks, and the cursor is left at
+// the start of the line, where other output overwrites it.
+void ProgressLine::draw() {
+    const std::string line = describeProgress(done_.load(std::memory_order_relaxed), total_,
+                                              std::chrono::steady_clock::now() - start_);
+    std::string text = "\r" + line;
+    if (line.size() < shownLength_) text.append(shownLength_ - line.size(), ' ');
+    shownLength_ = line.size();
+    writeToStandardError(text + "\r");
+}
+
+void ProgressLine::erase() {
+    if (shownLength_ == 0) return;
+    writeToStandardError("\r" + std::string(shownLength_, ' ') + "\r");
+    shownLength_ = 0;
+}
+
+}  // namespace zolvex::report_output::verification
