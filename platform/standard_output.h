@@ -13,8 +13,14 @@ using Handle = std::intptr_t;
 
 struct StandardOutput {
     Handle handle = 0;
-    bool isDiskFile = false;  // records must cut the file after the first one
-    int openError = 0;        // nonzero: the console device could not be opened by name
+    // False: the process has no standard output at all (on POSIX, descriptor 1 is not
+    // open); every record then counts as written and nothing is ever written.
+    bool present = true;
+    // The first record sets the end of the file: a disk file written at its position.
+    // Not one opened for appending (records land at its end, after what it held), nor
+    // one that cannot be written to (it is never cut).
+    bool endOfFilePending = false;
+    int openError = 0;  // nonzero: the console device could not be opened by name
 };
 
 // Takes the standard output (opening the console output device by name where the
@@ -25,8 +31,10 @@ StandardOutput connectStandardOutput();
 // non-blocking descriptor is full. Returns 0 or the platform's error code.
 int writeAll(Handle handle, const char* bytes, std::size_t length);
 
-// True when the error says the handle is no usable output at all (EBADF on POSIX,
-// ERROR_INVALID_HANDLE on Windows): the record then counts as written.
+// True when a write error says the handle is no usable output at all
+// (ERROR_INVALID_HANDLE on Windows): the record then counts as written. Never on POSIX,
+// where a descriptor 1 that is not open is known when the output is connected, and EBADF
+// from one that is open, but not for writing, is a write failure like any other.
 bool isInvalidHandleError(int errorCode);
 
 // Sets the end of the file at its current position. Returns 0 or the error code.

@@ -15,7 +15,8 @@ class ConsoleOutputDevice final : public RecordDevice {
 
   private:
     platform::Handle handle_ = 0;
-    // A disk file is cut just after the first record, so older data never survives.
+    bool present_ = true;  // false: no standard output at all, every record is dropped
+    // A disk file is cut where the first record goes, so older data never survives it.
     bool endOfFilePending_ = false;
 };
 

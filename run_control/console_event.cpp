@@ -47,4 +47,15 @@ bool handleConsoleEvent(int eventCode) {
     endRun(eventCode);
 }
 
+platform::ConsoleEventReports consoleEventReportsWithoutThread() {
+    static char areas[3][256];
+    platform::ConsoleEventReports reports;
+    for (int code = 0; code < 3; ++code) {
+        reports.byEventCode[code] =
+            composeUnwalkedReport(report_output::message::consoleEvent, {consoleEventName(code)},
+                                  areas[code], sizeof areas[code]);
+    }
+    return reports;
+}
+
 }  // namespace zolvex::run_control

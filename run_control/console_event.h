@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "platform/console_events.h"
+
 namespace zolvex::run_control {
 
 // The event's name as message 200 inserts it; empty for a code that is no console event.
@@ -14,5 +16,11 @@ std::string_view consoleEventName(int eventCode);
 // event's signal has a handler function of the program's own, which then gets the event
 // (the result is false). Every other code is left to the platform (false).
 bool handleConsoleEvent(int eventCode);
+
+// The reports of the three events made ahead of time, for a process that cannot have the
+// platform's event thread: the signal handler that then catches an event can write only
+// these. The stack cannot be walked there, so each ends with the abnormal end of its
+// traceback.
+platform::ConsoleEventReports consoleEventReportsWithoutThread();
 
 }  // namespace zolvex::run_control

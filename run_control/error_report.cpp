@@ -1,6 +1,8 @@
 #include "run_control/error_report.h"
 
-#include <mutex>
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 #include "platform/standard_error.h"
 #include "report_output/message_numbers.h"
@@ -20,8 +22,38 @@ constexpr std::string_view programName = "zolvex";
 // the stack of a fault handler. A report without a traceback needs nothing more.
 constexpr std::size_t messageLinesCapacity = 1024;
 
-// Held for the whole write of one report, so two reports never interleave.
-std::mutex standardErrorLock;
+// Held for the whole write of one report, so two reports never interleave. A report of
+// a processor fault is made in a signal handler: it may neither wait for its own thread,
+// which the fault may have stopped in the middle of a report, nor wait for ever for a
+// thread that may never let go, so it waits a bounded time and then writes all the same.
+// Made of an atomic, which a signal handler may use; its clock and thread identity come
+// from clock_gettime and pthread_self, which it may call too.
+class StandardErrorLock {
+  public:
+    void lockForReport() {
+        while (!tryTake()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    // False: the report goes out without the lock.
+    bool lockForFaultReport() {
+        if (holder_.load() == std::this_thread::get_id()) return false;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+        while (!tryTake()) {
+            if (std::chrono::steady_clock::now() >= deadline) return false;
+        }
+        return true;
+    }
+    void unlock() { holder_.store(std::thread::id{}); }
+
+  private:
+    bool tryTake() {
+        std::thread::id nobody{};
+        return holder_.compare_exchange_strong(nobody, std::this_thread::get_id());
+    }
+    static_assert(std::atomic<std::thread::id>::is_always_lock_free);
+    std::atomic<std::thread::id> holder_{};
+};
+
+StandardErrorLock standardErrorLock;
 
 // 1234 -> "1234", -1 -> "-1"; no allocation, no locale.
 std::string_view decimal(long long value, char (&room)[24]) {
@@ -113,9 +145,22 @@ void appendMessageLine(ReportText& text, const CatalogueEntry& entry,
     text.append(lineEnd);
 }
 
-void writeReport(std::string_view text) {
-    const std::lock_guard<std::mutex> oneReportAtATime(standardErrorLock);
+CatalogueEntry catalogueEntry(int number) {
+    const CatalogueEntry* found = MessageCatalogue::find(number);
+    return found != nullptr ? *found
+                            : CatalogueEntry{number, Severity::severe, "no catalogue text"};
+}
+
+// A fault context marks the report of a processor fault.
+void writeReport(std::string_view text, const void* faultContext) {
+    if (faultContext == nullptr) {
+        standardErrorLock.lockForReport();
+    } else if (!standardErrorLock.lockForFaultReport()) {
+        platform::writeStandardError(text.data(), text.size());
+        return;
+    }
     platform::writeStandardError(text.data(), text.size());
+    standardErrorLock.unlock();
 }
 
 // Writes the message lines, with the traceback when it is wanted and this thread may
@@ -123,20 +168,18 @@ void writeReport(std::string_view text) {
 void writeWithTraceback(std::string_view messageLines, const void* faultContext) {
     TracebackLease lease;
     if (!lease.held()) {
-        writeReport(messageLines);
+        writeReport(messageLines, faultContext);
         return;
     }
     ReportText whole = lease.reportText();
     whole.append(messageLines);
     lease.appendTraceback(whole, faultContext);
-    writeReport(whole.view());
+    writeReport(whole.view(), faultContext);
 }
 
 void report(int number, std::initializer_list<ReportInsert> inserts, int osErrorCode,
             const void* faultContext) {
-    const CatalogueEntry* found = MessageCatalogue::find(number);
-    const CatalogueEntry entry =
-        found != nullptr ? *found : CatalogueEntry{number, Severity::severe, "no catalogue text"};
+    const CatalogueEntry entry = catalogueEntry(number);
 
     char messageArea[messageLinesCapacity];
     ReportText messageLines(messageArea, sizeof messageArea);
@@ -147,7 +190,7 @@ void report(int number, std::initializer_list<ReportInsert> inserts, int osError
     if (wantsTraceback) {
         writeWithTraceback(messageLines.view(), faultContext);
     } else {
-        writeReport(messageLines.view());
+        writeReport(messageLines.view(), faultContext);
     }
     if (entry.severity == Severity::severe) endRun(number & 0xFFFF);
 }
@@ -167,6 +210,17 @@ void reportFailedStatement(const report_output::Status& failure, int unitNumber,
 void reportRunTimeErrorAtFault(int number, const void* faultContext,
                                std::initializer_list<ReportInsert> inserts) {
     report(number, inserts, noOsError, faultContext);
+}
+
+std::string_view composeUnwalkedReport(int number, std::initializer_list<ReportInsert> inserts,
+                                       char* area, std::size_t capacity) {
+    const CatalogueEntry entry = catalogueEntry(number);
+    ReportText text(area, capacity);
+    appendMessageLine(text, entry, inserts);
+    if (entry.severity >= Severity::error) {
+        appendTracebackRows(text, nullptr, platform::StackWalk{0, false});
+    }
+    return text.view();
 }
 
 }  // namespace zolvex::run_control

@@ -2,6 +2,7 @@
 // severe a traceback, all on standard error in one write.
 #pragma once
 
+#include <cstddef>
 #include <initializer_list>
 #include <string_view>
 
@@ -35,6 +36,13 @@ void reportRunTimeError(int number, std::initializer_list<ReportInsert> inserts 
 // The same, with the traceback starting at a processor fault's faulting instruction.
 void reportRunTimeErrorAtFault(int number, const void* faultContext,
                                std::initializer_list<ReportInsert> inserts = {});
+
+// The report of message `number` as it reads when the stack cannot be walked: the
+// message line and, for the severities error and severe, the abnormal end of a traceback.
+// Made into area ahead of time, for a signal handler, which can write only a text made
+// beforehand.
+std::string_view composeUnwalkedReport(int number, std::initializer_list<ReportInsert> inserts,
+                                       char* area, std::size_t capacity);
 
 // A failed output statement, with the unit's number and name as the message's inserts
 // (messages without "unit %d, file %s" ignore them). The run frame hands it to the

@@ -33,7 +33,7 @@ void initializeRunTime() {
     std::lock_guard guard(initializationLock);
     if (initialized) return;
     createTracebackContext();
-    platform::installConsoleEventHandler(handleConsoleEvent);
+    platform::installConsoleEventHandler(handleConsoleEvent, consoleEventReportsWithoutThread());
     report_output::setStatementFailureReporter(reportFailedStatement);
     initializeFloatingPointEnvironment();
     processorIdentity();

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "platform/console_input.h"
+#include "platform/posix/console_signals.h"
 #include "platform/posix/terminal_mode.h"
 
 namespace zolvex::platform {
@@ -49,8 +50,12 @@ bool openConsoleInput() {
 
 long countConsoleInputEvents() {
     int pending = 0;
-    if (consoleInput < 0 || ioctl(consoleInput, FIONREAD, &pending) != 0) return -1;
-    return pending;
+    if (consoleInput < 0) return -1;
+    if (ioctl(consoleInput, FIONREAD, &pending) == 0) return pending;
+    // A terminal that has hung up answers EIO to every request from now on: it is gone
+    // for good, which is the console-closed event even when no hang-up signal came.
+    if (errno == EIO) posix::deliverConsoleClosed();
+    return -1;
 }
 
 long peekConsoleInputEvents(ConsoleInputEvent* room, long capacity) {

@@ -1,57 +1,64 @@
 #include "platform/posix/console_signals.h"
 
+#include <errno.h>
 #include <pthread.h>
 #include <signal.h>
 
-#include "platform/process.h"
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
 #include "platform/console_events.h"
+#include "platform/posix/fatal_signals.h"
 #include "platform/posix/terminal_mode.h"
+#include "platform/process.h"
+#include "platform/standard_error.h"
 
 // The console events arrive as signals: SIGINT (interrupt key) is event 0, SIGQUIT
 // (Ctrl-\, the nearest to a break key) event 1, SIGHUP (the terminal has gone) event 2.
-// Job control (SIGTSTP, SIGCONT) and SIGTERM travel the same road, so that every one of
-// them meets the terminal's mode under its lock on one thread and never interrupts the
-// main thread in the middle of a record.
+// Job control (SIGTSTP, SIGCONT) travels the same road, so that every one of them meets
+// the terminal's mode on one thread and never interrupts the main thread in the middle
+// of a record. A process that cannot have that thread (a process limit) catches the same
+// signals with handlers that do only what is safe there: the mode, a report made
+// beforehand, the exit.
 namespace zolvex::platform::posix {
 namespace {
 
 constexpr int consoleEventSignals[] = {SIGINT, SIGQUIT, SIGHUP};
-constexpr int jobControlAndTerminationSignals[] = {SIGTSTP, SIGCONT, SIGTERM};
+constexpr int consoleClosedEvent = 2;
+
+// A report of message 200 is a line and the two lines of a walk that could not start.
+constexpr std::size_t reportRoom = 512;
 
 struct SignalWatch {
     bool decided = false;
-    sigset_t watched;  // blocked everywhere and received only by the event thread
-    ConsoleEventHandler handler = nullptr;
+    bool blocked = false;  // the watched signals are blocked in the main thread
+    sigset_t watched{};    // blocked everywhere and received only by the event thread
+    std::atomic<ConsoleEventHandler> handler{nullptr};
+    char reports[3][reportRoom]{};  // by event code, for a process without the thread
+    std::size_t reportLengths[3]{};
 };
 
-SignalWatch& signalWatch() {
-    // Never destroyed: the event thread may still use it while the process ends.
-    static SignalWatch* instance = new SignalWatch;
-    return *instance;
-}
+// Never destroyed: the event thread may still use it while the process ends.
+SignalWatch watch;
 
-bool startedIgnored(int signalNumber) {
-    struct sigaction current {};
-    if (sigaction(signalNumber, nullptr, &current) != 0) return false;
-    return (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN;
-}
+// One console event is delivered in the process: a hang-up and the dead terminal that
+// the wait finds at the same moment give one report.
+std::atomic_flag consoleEventTaken = ATOMIC_FLAG_INIT;
 
-// A signal the process was started with ignored (nohup, a background job of a
-// script) was not meant for it: it stays ignored and nobody waits for it. SIGCONT is
-// watched whatever its disposition, since a continue happens all the same and the
-// terminal's mode must be applied again.
-void decideWatchedSignals(SignalWatch& watch) {
-    if (watch.decided) return;
-    sigemptyset(&watch.watched);
+// A signal the process was started with ignored was not meant for it: it stays ignored
+// and nobody waits for it. SIGCONT is watched whatever its disposition, since a continue
+// happens all the same and the terminal's mode must be applied again; blocked, it is
+// kept for the event thread even while ignored.
+void decideWatchedSignals(SignalWatch& w) {
+    if (w.decided) return;
+    sigemptyset(&w.watched);
     for (int signalNumber : consoleEventSignals) {
-        if (!startedIgnored(signalNumber)) sigaddset(&watch.watched, signalNumber);
+        if (!isIgnored(signalNumber)) sigaddset(&w.watched, signalNumber);
     }
-    for (int signalNumber : jobControlAndTerminationSignals) {
-        if (signalNumber == SIGCONT || !startedIgnored(signalNumber)) {
-            sigaddset(&watch.watched, signalNumber);
-        }
-    }
-    watch.decided = true;
+    if (!isIgnored(SIGTSTP)) sigaddset(&w.watched, SIGTSTP);
+    sigaddset(&w.watched, SIGCONT);
+    w.decided = true;
 }
 
 int eventCodeOf(int signalNumber) {
@@ -67,11 +74,6 @@ int eventCodeOf(int signalNumber) {
     }
 }
 
-bool terminatesByDefault(int signalNumber) {
-    return signalNumber == SIGINT || signalNumber == SIGQUIT || signalNumber == SIGHUP ||
-           signalNumber == SIGTERM;
-}
-
 bool hasDefaultDisposition(int signalNumber) {
     struct sigaction current {};
     if (sigaction(signalNumber, nullptr, &current) != 0) return false;
@@ -82,9 +84,7 @@ bool hasDefaultDisposition(int signalNumber) {
 // runs, the ignore disposition drops it, the default action ends or stops the process.
 // The signal is blocked again afterwards (if the process still exists).
 void actOnDisposition(int signalNumber) {
-    if (terminatesByDefault(signalNumber) && hasDefaultDisposition(signalNumber)) {
-        restoreTerminalMode();
-    }
+    if (signalNumber != SIGTSTP && hasDefaultDisposition(signalNumber)) restoreTerminalMode();
     sigset_t one, previous;
     sigemptyset(&one);
     sigaddset(&one, signalNumber);
@@ -93,7 +93,7 @@ void actOnDisposition(int signalNumber) {
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
-// Ctrl-Z: the terminal gets its own mode back while the job is stopped. The stop
+// Ctrl-Z: the terminal gets the user's mode back while the job is stopped. The stop
 // itself is the default action of SIGTSTP, so the shell sees the usual stopped job.
 // The mode is applied again once the stop is over: by the continue that ends it, or
 // at once when the terminal discards the stop (an orphaned process group).
@@ -103,18 +103,16 @@ void stopForJobControl() {
     resumeTerminalMode();
 }
 
-// SIGTERM is no console event: no message, the mode restored, and the process dies of
-// the signal as if it had never caught it.
-[[noreturn]] void endByTermination() {
-    struct sigaction defaultAction {};
-    defaultAction.sa_handler = SIG_DFL;
-    sigemptyset(&defaultAction.sa_mask);
-    sigaction(SIGTERM, &defaultAction, nullptr);
-    actOnDisposition(SIGTERM);
-    exitProcess(128 + SIGTERM);  // not reached: the default action ends the process
+// A handler that declines the event leaves it to the signal's disposition.
+void deliverOnEventThread(int signalNumber) {
+    if (consoleEventTaken.test_and_set()) return;  // the wait found the console gone
+    if (!watch.handler.load()(eventCodeOf(signalNumber))) {
+        consoleEventTaken.clear();
+        actOnDisposition(signalNumber);
+    }
 }
 
-void dispatch(SignalWatch& watch, int signalNumber) {
+void dispatch(int signalNumber) {
     switch (signalNumber) {
         case SIGTSTP:
             stopForJobControl();
@@ -122,26 +120,31 @@ void dispatch(SignalWatch& watch, int signalNumber) {
         case SIGCONT:
             resumeTerminalMode();
             return;
-        case SIGTERM:
-            endByTermination();
         default:
-            break;
+            deliverOnEventThread(signalNumber);
     }
-    // A handler that declines the event leaves it to the signal's disposition.
-    if (!watch.handler(eventCodeOf(signalNumber))) actOnDisposition(signalNumber);
 }
 
 void* receiveConsoleSignals(void*) {
-    SignalWatch& watch = signalWatch();
     for (;;) {
         int signalNumber = 0;
-        if (sigwait(&watch.watched, &signalNumber) == 0) dispatch(watch, signalNumber);
+        if (sigwait(&watch.watched, &signalNumber) == 0) dispatch(signalNumber);
     }
+}
+
+bool startEventThread() {
+    pthread_attr_t attributes;
+    if (pthread_attr_init(&attributes) != 0) return false;
+    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+    pthread_t thread;
+    const int error = pthread_create(&thread, &attributes, receiveConsoleSignals, nullptr);
+    pthread_attr_destroy(&attributes);
+    return error == 0;
 }
 
 // An event that came before the handler was installed gets the default handling of its
 // signal, without a message: unblocking delivers it here and now.
-void deliverEarlySignals(const SignalWatch& watch) {
+void deliverEarlySignals() {
     sigset_t pending, early;
     sigemptyset(&early);
     if (sigpending(&pending) != 0) return;
@@ -159,36 +162,96 @@ void deliverEarlySignals(const SignalWatch& watch) {
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
+void keepReports(const ConsoleEventReports& reports) {
+    for (int code = 0; code < 3; ++code) {
+        const std::string_view text = reports.byEventCode[code];
+        const std::size_t length = std::min(text.size(), reportRoom);
+        if (length > 0) std::memcpy(watch.reports[code], text.data(), length);
+        watch.reportLengths[code] = length;
+    }
+}
+
+// Without the event thread: the handlers below run on whatever thread the signal
+// interrupts, so they use only calls that are safe there.
+
+void onConsoleEventWithoutThread(int signalNumber) {
+    const int code = eventCodeOf(signalNumber);
+    // Already delivered, or the run is ending another way: that way goes on.
+    if (consoleEventTaken.test_and_set() || !claimProcessEnd()) return;
+    writeStandardError(watch.reports[code], watch.reportLengths[code]);
+    exitProcess(code);
+}
+
+void setHandler(int signalNumber, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    action.sa_flags = SA_RESTART;
+    action.sa_mask = watch.watched;  // one console signal at a time
+    (void)sigaction(signalNumber, &action, nullptr);
+}
+
+void onStopWithoutThread(int) {
+    const int savedErrno = errno;
+    suspendTerminalMode();
+    // The default action stops the process here, inside the handler, until a continue.
+    setHandler(SIGTSTP, SIG_DFL);
+    sigset_t one, previous;
+    sigemptyset(&one);
+    sigaddset(&one, SIGTSTP);
+    pthread_sigmask(SIG_UNBLOCK, &one, &previous);
+    raise(SIGTSTP);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    setHandler(SIGTSTP, onStopWithoutThread);
+    resumeTerminalMode();
+    errno = savedErrno;
+}
+
+void onContinueWithoutThread(int) {
+    resumeTerminalMode();
+}
+
+void receiveWithoutThread() {
+    for (int signalNumber : consoleEventSignals) {
+        if (sigismember(&watch.watched, signalNumber) == 1) {
+            setHandler(signalNumber, onConsoleEventWithoutThread);
+        }
+    }
+    if (sigismember(&watch.watched, SIGTSTP) == 1) setHandler(SIGTSTP, onStopWithoutThread);
+    setHandler(SIGCONT, onContinueWithoutThread);
+    pthread_sigmask(SIG_UNBLOCK, &watch.watched, nullptr);
+}
+
 }  // namespace
 
 void blockConsoleEventSignals() {
-    SignalWatch& watch = signalWatch();
     decideWatchedSignals(watch);
-    pthread_sigmask(SIG_BLOCK, &watch.watched, nullptr);
+    watch.blocked = pthread_sigmask(SIG_BLOCK, &watch.watched, nullptr) == 0;
+}
+
+void deliverConsoleClosed() {
+    const ConsoleEventHandler handler = watch.handler.load();
+    if (handler == nullptr) return;
+    // Taken: the hang-up signal is being delivered on the event thread, which ends the run.
+    if (consoleEventTaken.test_and_set()) awaitProcessEnd();
+    handler(consoleClosedEvent);
+    // Declined: the default handling of a console that has gone, a hang-up's.
+    endBySignal(SIGHUP);
 }
 
 }  // namespace zolvex::platform::posix
 
 namespace zolvex::platform {
 
-void installConsoleEventHandler(ConsoleEventHandler handler) {
-    posix::SignalWatch& watch = posix::signalWatch();
-    if (watch.handler != nullptr || handler == nullptr) return;
-    posix::blockConsoleEventSignals();
-    posix::deliverEarlySignals(watch);
-    watch.handler = handler;
-
-    pthread_attr_t attributes;
-    pthread_attr_init(&attributes);
-    pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
-    pthread_t thread;
-    int error = pthread_create(&thread, &attributes, posix::receiveConsoleSignals, nullptr);
-    pthread_attr_destroy(&attributes);
-    if (error != 0) {
-        // Nobody can receive the events: let them take their default handling rather
-        // than be held back for ever.
-        pthread_sigmask(SIG_UNBLOCK, &watch.watched, nullptr);
-    }
+void installConsoleEventHandler(ConsoleEventHandler handler,
+                                const ConsoleEventReports& reportsWithoutThread) {
+    using namespace posix;
+    if (watch.handler.load() != nullptr || handler == nullptr) return;
+    keepReports(reportsWithoutThread);
+    blockConsoleEventSignals();
+    deliverEarlySignals();
+    watch.handler.store(handler);
+    // Without the thread nobody would receive the blocked signals: they are caught here.
+    if (!watch.blocked || !startEventThread()) receiveWithoutThread();
 }
 
 EventDisposition consoleEventDisposition(int eventCode) {
@@ -200,7 +263,10 @@ EventDisposition consoleEventDisposition(int eventCode) {
     if (sigaction(signalNumber, nullptr, &current) != 0) return EventDisposition::defaultAction;
     if ((current.sa_flags & SA_SIGINFO) != 0) return EventDisposition::handlerFunction;
     if (current.sa_handler == SIG_IGN) return EventDisposition::ignored;
-    if (current.sa_handler == SIG_DFL) return EventDisposition::defaultAction;
+    // The handler of a process without the event thread stands in for the default.
+    if (current.sa_handler == SIG_DFL || current.sa_handler == posix::onConsoleEventWithoutThread) {
+        return EventDisposition::defaultAction;
+    }
     return EventDisposition::handlerFunction;
 }
 

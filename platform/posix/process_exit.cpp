@@ -1,10 +1,21 @@
 // Ending the process on POSIX.
 #include <unistd.h>
 
+#include <atomic>
+
 #include "platform/process.h"
 #include "platform/posix/terminal_mode.h"
 
 namespace zolvex::platform {
+
+bool claimProcessEnd() {
+    static std::atomic_flag claimed = ATOMIC_FLAG_INIT;
+    return !claimed.test_and_set();
+}
+
+[[noreturn]] void awaitProcessEnd() {
+    for (;;) pause();
+}
 
 [[noreturn]] void exitProcess(int status) {
     posix::restoreTerminalMode();

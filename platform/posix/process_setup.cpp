@@ -3,16 +3,20 @@
 
 #include "platform/process.h"
 #include "platform/posix/console_signals.h"
+#include "platform/posix/fatal_signals.h"
 
 namespace zolvex::platform {
 
 void prepareProcess() {
-    // A reader that has gone away must show as EPIPE on the write, reported as a write
-    // error, not end the process without a word.
+    // A reader that has gone away, and a file that may grow no further (a file-size
+    // limit), must show as EPIPE and EFBIG on the write, reported as a write error, not
+    // end the process without a word.
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    sigaction(SIGPIPE, &ignore, nullptr);
+    (void)sigaction(SIGPIPE, &ignore, nullptr);  // cannot fail for a valid signal
+    (void)sigaction(SIGXFSZ, &ignore, nullptr);
+    posix::catchFatalSignals();
     posix::blockConsoleEventSignals();
 }
 

@@ -1,13 +1,26 @@
 // Processor faults on POSIX: SIGSEGV, SIGBUS, SIGILL and SIGFPE, caught on an alternate
 // stack so that a stack overflow can still be reported.
+//
+// The report is made in the signal handler itself, on the faulting thread: only that
+// thread can walk its own stack from the faulting instruction. What it calls is safe
+// there: fixed buffers, atomics, write, and locks it never waits for without bound. The
+// one exception is the unwinder's walk, which POSIX does not list; its first use, the
+// only one that may load or allocate, is made at installation, and module lookups read
+// a copy of the map of modules made then. A fault inside the report itself ends the
+// process by its signal, with the terminal's mode given back.
+#include "platform/processor_faults.h"
+
+#include <errno.h>
 #include <pthread.h>
 #include <signal.h>
+#include <string.h>
 #include <ucontext.h>
 
 #include <cstdint>
-#include <initializer_list>
 
-#include "platform/processor_faults.h"
+#include "platform/posix/fatal_signals.h"
+#include "platform/posix/fault_safe_walk.h"
+#include "platform/standard_error.h"
 
 namespace zolvex::platform {
 namespace {
@@ -22,7 +35,10 @@ alignas(64) char alternateStack[alternateStackSize];
 constexpr std::uintptr_t stackOverflowReach = 1024 * 1024;
 constexpr std::uintptr_t stackPointerReach = 64 * 1024;
 
+constexpr int faultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE};
+
 ProcessorFaultHandler installedHandler = nullptr;
+thread_local bool reportingFault = false;
 std::uintptr_t stackLowest = 0;  // of the thread that installed the handler; 0: unknown
 
 std::uintptr_t lowestStackAddress() {
@@ -96,9 +112,27 @@ ProcessorFault classify(int signalNumber, const siginfo_t* info, const void* con
 }
 
 void onProcessorFault(int signalNumber, siginfo_t* info, void* context) {
+    // Sent by kill, raise or sigqueue (a code of 0 or below), not raised by an
+    // instruction: the signal ends the process as any other would. A fault inside this
+    // thread's own report gives that report up.
+    if (info->si_code <= 0 || reportingFault) posix::endBySignal(signalNumber);
+    reportingFault = true;
+    posix::FaultHandlerLookups lookupsSafeHere;
     installedHandler(classify(signalNumber, info, context), context);
-    // The handler ends the process. Should it return, SA_RESETHAND has put the default
-    // action back, and the faulting instruction runs again under it.
+    posix::endBySignal(signalNumber);  // the handler ends the process; should it return
+}
+
+// "zolvex: <what is lost>: <the system's reason>", at start-up.
+void sayNotReportable(const char* whatIsLost, int error) {
+    char line[256];
+    std::size_t length = 0;
+    const char* const parts[] = {"zolvex: ", whatIsLost, ": ", strerror(error), "\r\n"};
+    for (const char* part : parts) {
+        const std::size_t partLength = strnlen(part, sizeof line - length);
+        memcpy(line + length, part, partLength);
+        length += partLength;
+    }
+    writeStandardError(line, length);
 }
 
 }  // namespace
@@ -106,19 +140,28 @@ void onProcessorFault(int signalNumber, siginfo_t* info, void* context) {
 void installProcessorFaultHandler(ProcessorFaultHandler handler) {
     installedHandler = handler;
     stackLowest = lowestStackAddress();
+    posix::prepareWalksInFaultHandler();
 
     stack_t stack{};
     stack.ss_sp = alternateStack;
     stack.ss_size = alternateStackSize;
-    sigaltstack(&stack, nullptr);
+    if (sigaltstack(&stack, nullptr) != 0) {
+        sayNotReportable("a stack overflow cannot be reported, no alternate signal stack", errno);
+    }
 
     struct sigaction action {};
     action.sa_sigaction = onProcessorFault;
-    // SA_RESETHAND: a fault inside the report itself ends the process at once.
-    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_RESETHAND;
+    // SA_NODEFER, and no fault signal in the mask: a fault inside the report comes back
+    // here at once, instead of the kernel ending the process before the terminal's mode
+    // is given back.
+    action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
     sigfillset(&action.sa_mask);
-    for (int signalNumber : {SIGSEGV, SIGBUS, SIGILL, SIGFPE}) {
-        sigaction(signalNumber, &action, nullptr);
+    for (int signalNumber : faultSignals) sigdelset(&action.sa_mask, signalNumber);
+    for (int signalNumber : faultSignals) {
+        if (sigaction(signalNumber, &action, nullptr) != 0) {
+            sayNotReportable("processor faults cannot be reported", errno);
+            return;
+        }
     }
 }
 

@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "platform/posix/fault_safe_walk.h"
 #include "platform/stack_walk.h"
 
 namespace zolvex::platform {
@@ -117,6 +118,66 @@ int stopAtContainingModule(dl_phdr_info* module, std::size_t, void* argument) {
     return 0;
 }
 
+void nameModule(const char* path, ModuleLocation& location) {
+    if (path[0] != '\0') {
+        copyName(afterLastSlash(path), location.fileName, sizeof location.fileName);
+    } else {
+        programFileName(location.fileName, sizeof location.fileName);
+    }
+}
+
+void displayAddress(std::uintptr_t address, std::uintptr_t loadBias, ModuleLocation& location) {
+    if constexpr (sizeof(std::uintptr_t) > 4) {
+        // 64-bit addresses do not fit the traceback's eight digits; the offset from the
+        // module's load bias does, and it is what addr2line -e MODULE takes (for a
+        // program linked at a fixed address the bias is 0 and the offset the address).
+        location.displayedAddress = address - loadBias;
+    }
+}
+
+// The list of modules as it was when the fault handler was installed (the program
+// loads none after that): walking the list itself takes the loader's lock.
+struct ModuleCopy {
+    std::uintptr_t first = 0, end = 0;  // the span of its loaded segments
+    std::uintptr_t loadBias = 0;
+    ModuleLocation location;
+};
+
+constexpr int moduleCopyCapacity = 64;
+ModuleCopy moduleCopies[moduleCopyCapacity];
+int moduleCopyCount = 0;
+thread_local bool lookupsFromCopy = false;
+
+int copyModule(dl_phdr_info* module, std::size_t, void*) {
+    if (moduleCopyCount == moduleCopyCapacity) return 1;
+    ModuleCopy& copy = moduleCopies[moduleCopyCount];
+    copy.first = UINTPTR_MAX;
+    copy.end = 0;
+    for (int i = 0; i < module->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& segment = module->dlpi_phdr[i];
+        if (segment.p_type != PT_LOAD) continue;
+        const std::uintptr_t start = module->dlpi_addr + segment.p_vaddr;
+        if (start < copy.first) copy.first = start;
+        if (start + segment.p_memsz > copy.end) copy.end = start + segment.p_memsz;
+    }
+    if (copy.first >= copy.end) return 0;
+    copy.loadBias = module->dlpi_addr;
+    nameModule(module->dlpi_name != nullptr ? module->dlpi_name : "", copy.location);
+    ++moduleCopyCount;
+    return 0;
+}
+
+bool locateInCopy(std::uintptr_t address, ModuleLocation& location) {
+    for (int i = 0; i < moduleCopyCount; ++i) {
+        const ModuleCopy& copy = moduleCopies[i];
+        if (address < copy.first || address >= copy.end) continue;
+        copyName(copy.location.fileName, location.fileName, sizeof location.fileName);
+        displayAddress(address, copy.loadBias, location);
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 __attribute__((noinline)) StackWalk walkStack(const void* faultContext, StackFrame* frames,
@@ -144,20 +205,31 @@ __attribute__((noinline)) StackWalk walkStack(const void* faultContext, StackFra
 bool locateModule(std::uintptr_t address, ModuleLocation& location) {
     location.fileName[0] = '\0';
     location.displayedAddress = address;
+    if (lookupsFromCopy) return locateInCopy(address, location);
     ModuleSearch search{address};
     if (dl_iterate_phdr(stopAtContainingModule, &search) == 0) return false;
-    if (search.path[0] != '\0') {
-        copyName(afterLastSlash(search.path), location.fileName, sizeof location.fileName);
-    } else {
-        programFileName(location.fileName, sizeof location.fileName);
-    }
-    if constexpr (sizeof(std::uintptr_t) > 4) {
-        // 64-bit addresses do not fit the traceback's eight digits; the offset from the
-        // module's load bias does, and it is what addr2line -e MODULE takes (for a
-        // program linked at a fixed address the bias is 0 and the offset the address).
-        location.displayedAddress = address - search.loadBias;
-    }
+    nameModule(search.path, location);
+    displayAddress(address, search.loadBias, location);
     return true;
 }
+
+namespace posix {
+
+void prepareWalksInFaultHandler() {
+    StackFrame frames[4];
+    (void)walkStack(nullptr, frames, 4);
+    moduleCopyCount = 0;
+    dl_iterate_phdr(copyModule, nullptr);
+}
+
+FaultHandlerLookups::FaultHandlerLookups() {
+    lookupsFromCopy = true;
+}
+
+FaultHandlerLookups::~FaultHandlerLookups() {
+    lookupsFromCopy = false;
+}
+
+}  // namespace posix
 
 }  // namespace zolvex::platform

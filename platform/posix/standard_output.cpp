@@ -1,5 +1,6 @@
 // The console output on POSIX: descriptor 1, whatever it refers to.
 #include <errno.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -24,13 +25,24 @@ int waitUntilWritable(int descriptor) {
 }  // namespace
 
 StandardOutput connectStandardOutput() {
-    // Descriptor 1 always exists as a number; a closed one shows as EBADF on the first
-    // write, which is the "no usable standard output" case. POSIX has no console
-    // device to open by name in its place.
+    // Only a descriptor 1 that is not open at all is "no usable standard output"; POSIX
+    // has no console device to open by name in its place. One that is open but cannot
+    // be written (open for reading only, a directory) fails its writes with EBADF, which
+    // is reported like any other write failure.
     StandardOutput output;
     output.handle = standardOutputDescriptor;
+    const int flags = fcntl(standardOutputDescriptor, F_GETFL);
+    if (flags < 0) {
+        output.present = false;
+        return output;
+    }
+    // Records written at the position leave older data behind them unless the file is
+    // cut there; an appending descriptor writes at the end, after what the file held.
+    const bool writable = (flags & O_ACCMODE) != O_RDONLY;
     struct stat status {};
-    output.isDiskFile = fstat(standardOutputDescriptor, &status) == 0 && S_ISREG(status.st_mode);
+    output.endOfFilePending = writable && (flags & O_APPEND) == 0 &&
+                              fstat(standardOutputDescriptor, &status) == 0 &&
+                              S_ISREG(status.st_mode);
     return output;
 }
 
@@ -54,8 +66,8 @@ int writeAll(Handle handle, const char* bytes, std::size_t length) {
     return 0;
 }
 
-bool isInvalidHandleError(int errorCode) {
-    return errorCode == EBADF;
+bool isInvalidHandleError(int) {
+    return false;  // known when the output is connected: StandardOutput::present
 }
 
 int setEndOfFile(Handle handle) {

@@ -1,34 +1,57 @@
 #include "platform/posix/terminal_mode.h"
 
 #include <errno.h>
+#include <poll.h>
+#include <pthread.h>
 #include <signal.h>
 #include <termios.h>
 #include <unistd.h>
 
-#include <mutex>
+#include <atomic>
+#include <cstring>
 
 namespace zolvex::platform::posix {
 namespace {
 
+// Touched only under the lock.
 struct TerminalModeState {
-    std::mutex lock;  // every change of the mode, from any thread
     int descriptor = -1;
     bool saved = false;
-    termios savedMode{};
+    termios userMode{};    // what the end of the run gives back
     bool wanted = false;   // the wait asked for its mode and the run has not ended
     bool applied = false;  // the wait's mode is on the terminal now
     bool stopped = false;  // a job stop is under way: nothing is applied until it ends
     bool ended = false;    // the run is ending: the mode is never applied again
 };
 
-TerminalModeState& state() {
-    // Never destroyed: the exit path may restore the mode after static destruction began.
-    static TerminalModeState* instance = new TerminalModeState;
-    return *instance;
-}
+TerminalModeState state;
+std::atomic_flag modeLockHeld = ATOMIC_FLAG_INIT;
 
-termios keyWaitMode(const termios& saved) {
-    termios mode = saved;
+// Every change of the mode, from any thread or signal handler. A handler may take it, so
+// it is made of an atomic flag, and its holder blocks every signal while it holds it: no
+// handler can then interrupt the holder on its own thread and wait for it for ever. A
+// waiter only ever waits for another thread's tcsetattr.
+class ModeLock {
+  public:
+    ModeLock() {
+        sigset_t every;
+        sigfillset(&every);
+        pthread_sigmask(SIG_BLOCK, &every, &previousMask_);
+        while (modeLockHeld.test_and_set(std::memory_order_acquire)) poll(nullptr, 0, 1);
+    }
+    ~ModeLock() {
+        modeLockHeld.clear(std::memory_order_release);
+        pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
+    }
+    ModeLock(const ModeLock&) = delete;
+    ModeLock& operator=(const ModeLock&) = delete;
+
+  private:
+    sigset_t previousMask_;
+};
+
+termios keyWaitMode(const termios& userMode) {
+    termios mode = userMode;
     // Without ICANON a single key is pending at once; ISIG stays, so the interrupt
     // keys still signal; IXON off so Ctrl-S and Ctrl-Q count as keys.
     mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
@@ -36,47 +59,51 @@ termios keyWaitMode(const termios& saved) {
     return mode;
 }
 
+bool sameMode(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && a.c_line == b.c_line &&
+           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && cfgetispeed(&a) == cfgetispeed(&b) &&
+           cfgetospeed(&a) == cfgetospeed(&b);
+}
+
 bool inForeground(int descriptor) {
     return tcgetpgrp(descriptor) == getpgrp();
 }
 
-// TCSANOW, not TCSAFLUSH: the key must stay pending for the shell. SIGTTOU is held off
-// for the call, so giving the mode back from a background job does not stop it.
+// TCSANOW, not TCSAFLUSH: the key must stay pending for the shell. The lock blocks
+// SIGTTOU, so giving the mode back from a background job does not stop it.
 int setMode(int descriptor, const termios& mode) {
-    sigset_t ttou, previous;
-    sigemptyset(&ttou);
-    sigaddset(&ttou, SIGTTOU);
-    pthread_sigmask(SIG_BLOCK, &ttou, &previous);
     int result;
     do {
         result = tcsetattr(descriptor, TCSANOW, &mode);
     } while (result != 0 && errno == EINTR);
-    int error = result == 0 ? 0 : errno;
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    return error;
+    return result == 0 ? 0 : errno;
 }
 
-// Caller holds the lock.
+// The caller holds the lock.
 int applyWanted(TerminalModeState& s) {
     if (!s.wanted || s.applied || s.stopped || s.ended || !inForeground(s.descriptor)) return 0;
-    int error = setMode(s.descriptor, keyWaitMode(s.savedMode));
-    if (error == 0) s.applied = true;
+    // Marked before the call: should the call take only in part, the end of the run
+    // still gives the user's mode back.
+    s.applied = true;
+    int error = setMode(s.descriptor, keyWaitMode(s.userMode));
+    if (error != 0) s.applied = false;
     return error;
 }
 
-// Caller holds the lock.
+// The caller holds the lock.
 void giveBack(TerminalModeState& s) {
     if (!s.applied) return;
-    if (setMode(s.descriptor, s.savedMode) == 0) s.applied = false;
+    if (setMode(s.descriptor, s.userMode) == 0) s.applied = false;
 }
 
 }  // namespace
 
 int applyKeyWaitMode(int terminalDescriptor) {
-    TerminalModeState& s = state();
-    std::lock_guard guard(s.lock);
+    ModeLock lock;
+    TerminalModeState& s = state;
     if (!s.saved) {
-        if (tcgetattr(terminalDescriptor, &s.savedMode) != 0) return errno;
+        if (tcgetattr(terminalDescriptor, &s.userMode) != 0) return errno;
         s.descriptor = terminalDescriptor;
         s.saved = true;
     }
@@ -85,25 +112,49 @@ int applyKeyWaitMode(int terminalDescriptor) {
 }
 
 void restoreTerminalMode() {
-    TerminalModeState& s = state();
-    std::lock_guard guard(s.lock);
-    s.wanted = false;  // the run is ending: a later continue applies nothing
-    s.ended = true;    // nor a first wait that starts while the process exits
-    giveBack(s);
+    const int savedErrno = errno;  // a signal handler's caller keeps its errno
+    {
+        ModeLock lock;
+        TerminalModeState& s = state;
+        s.wanted = false;  // the run is ending: a later continue applies nothing
+        s.ended = true;    // nor a first wait that starts while the process exits
+        giveBack(s);
+    }
+    errno = savedErrno;
 }
 
 void suspendTerminalMode() {
-    TerminalModeState& s = state();
-    std::lock_guard guard(s.lock);
-    s.stopped = true;
-    giveBack(s);
+    const int savedErrno = errno;
+    {
+        ModeLock lock;
+        TerminalModeState& s = state;
+        s.stopped = true;
+        giveBack(s);
+    }
+    errno = savedErrno;
 }
 
 void resumeTerminalMode() {
-    TerminalModeState& s = state();
-    std::lock_guard guard(s.lock);
-    s.stopped = false;
-    applyWanted(s);
+    const int savedErrno = errno;
+    {
+        ModeLock lock;
+        TerminalModeState& s = state;
+        s.stopped = false;
+        if (s.wanted && !s.ended) {
+            if (!inForeground(s.descriptor)) {
+                s.applied = false;  // whoever has the foreground owns the mode now
+            } else if (termios now{}; tcgetattr(s.descriptor, &now) == 0) {
+                // Still the wait's own mode: nobody touched the terminal while stopped.
+                // Anything else is the user's mode now, stty changes included.
+                if (!sameMode(now, keyWaitMode(s.userMode))) {
+                    s.userMode = now;
+                    s.applied = false;
+                }
+                applyWanted(s);
+            }
+        }
+    }
+    errno = savedErrno;
 }
 
 }  // namespace zolvex::platform::posix

@@ -22,7 +22,9 @@ __attribute__((force_align_arg_pointer)) BOOL WINAPI onConsoleControl(DWORD even
 
 }  // namespace
 
-void installConsoleEventHandler(ConsoleEventHandler handler) {
+// The system delivers every event on a thread of its own, so the reports made for a
+// process without one are never needed here.
+void installConsoleEventHandler(ConsoleEventHandler handler, const ConsoleEventReports&) {
     installedHandler.store(handler);
     SetConsoleCtrlHandler(onConsoleControl, TRUE);
 }

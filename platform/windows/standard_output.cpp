@@ -28,7 +28,7 @@ StandardOutput connectStandardOutput() {
         }
     }
     output.handle = reinterpret_cast<Handle>(handle);
-    output.isDiskFile = GetFileType(handle) == FILE_TYPE_DISK;
+    output.endOfFilePending = GetFileType(handle) == FILE_TYPE_DISK;
     return output;
 }
 
