@@ -1,5 +1,7 @@
 // The console events of the real program, typed into a pseudo-terminal as a person
-// types them: the interrupt and break keys, the terminal hung up, Ctrl-Z and SIGTERM.
+// types them: the interrupt and break keys, the terminal hung up, Ctrl-Z, SIGTERM and
+// every other signal that ends or stops a process, with and without the thread that
+// receives the events.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -8,10 +10,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "tests/support/child_setup.h"
 #include "tests/support/program_under_test.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/report_lines.h"
@@ -43,10 +47,34 @@ TerminalModeSnapshot untouchedTerminalMode() {
     return probe.terminalMode();
 }
 
-PtyOptions underJobControl() {
+// The wait's mode on top of the user's: no line editing, no echo, no output flow control.
+TerminalModeSnapshot keyWaitModeOver(TerminalModeSnapshot userMode) {
+    userMode.localFlags &= ~static_cast<unsigned long>(ICANON | ECHO);
+    userMode.inputFlags &= ~static_cast<unsigned long>(IXON);
+    return userMode;
+}
+
+bool modeBecomes(PtySession& session, const TerminalModeSnapshot& expected) {
+    return waitUntil([&] { return session.terminalMode() == expected; });
+}
+
+// The shell's options, then roots.
+PtyOptions underJobControl(std::vector<std::string> shellOptions = {}) {
     PtyOptions options;
-    options.arguments = {rootsProgram};
+    options.arguments = std::move(shellOptions);
+    options.arguments.push_back(rootsProgram);
     return options;
+}
+
+// The one child of a process: the job of the job-control shell.
+pid_t childOf(pid_t parent) {
+    pid_t child = -1;
+    waitUntil([&] {
+        std::ifstream children("/proc/" + std::to_string(parent) + "/task/" +
+                               std::to_string(parent) + "/children");
+        return static_cast<bool>(children >> child);
+    });
+    return child;
 }
 
 // A normal run's standard output: the report, with the key typed ahead.
@@ -135,6 +163,92 @@ std::size_t threadCount(pid_t pid) {
     return static_cast<std::size_t>(std::distance(tasks, std::filesystem::directory_iterator{}));
 }
 
+// A signal handler cannot walk the stack, so the report it writes has a message line and
+// the end of a traceback that could not start.
+void expectUnwalkedEventReport(const std::string& text, const std::string& eventName) {
+    EXPECT_EQ(splitCrLfLines(text),
+              (std::vector<std::string>{
+                  "zolvex: error (200): program aborting due to " + eventName + " event", "",
+                  "Stack trace terminated abnormally."}));
+    EXPECT_TRUE(text.ends_with("\r\n")) << "text after the last CR LF";
+}
+
+// A process limit leaves the program no thread to receive the events on: each still
+// ends the run with its report, its status and the terminal's mode given back.
+TEST(ConsoleEventsEndToEnd, EventsEndTheRunWithoutTheEventThread) {
+    const TerminalModeSnapshot untouched = untouchedTerminalMode();
+    const struct {
+        const char* key;  // nullptr: the terminal hangs up
+        const char* eventName;
+        int status;
+    } cases[] = {
+        {"\x03", "control-C", 0}, {"\x1c", "control-BREAK", 1}, {nullptr, "window-CLOSE", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.eventName);
+        PtyOptions options;
+        options.setUpChild = forbidNewThreads;
+        PipedSession run(rootsProgram, options);
+        PtySession& session = run.session;
+        ASSERT_TRUE(session.started()) << session.failure();
+        readUntil(run.output.readEnd, "Apasa orice tasta\r\n");
+        ASSERT_TRUE(modeBecomes(session, keyWaitModeOver(untouched)));
+        ASSERT_EQ(threadCount(session.pid()), 1u) << "the limit did not keep the thread away";
+
+        if (c.key != nullptr) {
+            session.type(c.key);
+        } else {
+            session.hangUp();
+        }
+        auto status = session.waitForExit();
+        ASSERT_TRUE(status.has_value()) << "still waiting after the event";
+        EXPECT_EQ(*status, (ExitStatus{true, c.status}));
+        const std::string report = readAll(run.errors.readEnd);
+        if (c.key != nullptr) {
+            expectUnwalkedEventReport(report, c.eventName);
+            EXPECT_EQ(session.terminalMode(), untouched);
+        } else if (report.find(tracebackHeader) == std::string::npos) {
+            expectUnwalkedEventReport(report, c.eventName);
+        } else {
+            // The wait found the terminal gone before the hang-up signal came, and
+            // reported on the main thread, where the stack can be walked.
+            expectEventReport(report, c.eventName, rootsProgram);
+        }
+    }
+}
+
+// Started with the hang-up ignored (nohup), the program gets no signal when the
+// terminal goes; the wait finds it gone and ends the run as a hang-up does, with the
+// event thread or without one.
+TEST(ConsoleEventsEndToEnd, TerminalGoneWithoutAHangUpSignalIsTheConsoleClosed) {
+    const struct {
+        const char* name;
+        void (*setUp)();
+    } cases[] = {
+        {"nohup", [] { ignoreSignal(SIGHUP); }},
+        {"nohup, no thread",
+         [] {
+             ignoreSignal(SIGHUP);
+             forbidNewThreads();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyOptions options;
+        options.setUpChild = c.setUp;
+        PipedSession run(rootsProgram, options);
+        PtySession& session = run.session;
+        ASSERT_TRUE(session.started()) << session.failure();
+        readUntil(run.output.readEnd, "Apasa orice tasta\r\n");
+        ASSERT_TRUE(waitUntil([&] { return keyWaitModeOn(session); }));
+
+        session.hangUp();
+        auto status = session.waitForExit();
+        ASSERT_TRUE(status.has_value()) << "still polling a terminal that has gone";
+        EXPECT_EQ(*status, (ExitStatus{true, 2}));
+        expectEventReport(readAll(run.errors.readEnd), "window-CLOSE", rootsProgram);
+    }
+}
+
 // The event thread exists once the handler is installed; the routine has then written
 // nothing yet, and never will.
 TEST(ConsoleEventsEndToEnd, InterruptBeforeTheFirstRecordLeavesNoReportLines) {
@@ -153,25 +267,150 @@ TEST(ConsoleEventsEndToEnd, InterruptBeforeTheFirstRecordLeavesNoReportLines) {
 }
 
 // Under a job-control parent the stop is real: while stopped the terminal has its own
-// mode; continued, the wait applies its mode again and a key still ends it.
+// mode; continued, the wait applies its mode again and a key still ends it. Without the
+// event thread, signal handlers do the same.
 TEST(ConsoleEventsEndToEnd, StoppedJobGivesTheModeBackUntilContinued) {
     const TerminalModeSnapshot untouched = untouchedTerminalMode();
-    PtySession session(jobControlShell, underJobControl());
-    ASSERT_TRUE(session.started()) << session.failure();
-    ASSERT_TRUE(session.waitForScreen("Apasa orice tasta"));
-    ASSERT_TRUE(waitUntil([&] { return keyWaitModeOn(session); }));
+    const struct {
+        const char* name;
+        std::vector<std::string> shellOptions;
+        std::size_t threads;
+    } cases[] = {
+        {"event thread", {}, 2},
+        {"no thread", {"--job-without-threads"}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtySession session(jobControlShell, underJobControl(c.shellOptions));
+        ASSERT_TRUE(session.started()) << session.failure();
+        ASSERT_TRUE(session.waitForScreen("Apasa orice tasta"));
+        ASSERT_TRUE(modeBecomes(session, keyWaitModeOver(untouched)));
+        EXPECT_EQ(threadCount(childOf(session.pid())), c.threads);
 
-    session.type("\x1a");
-    ASSERT_TRUE(session.waitForScreen("[job stopped]"));
-    EXPECT_EQ(session.terminalMode(), untouched);
+        session.type("\x1a");
+        ASSERT_TRUE(session.waitForScreen("[job stopped]"));
+        EXPECT_EQ(session.terminalMode(), untouched);
 
-    session.sendSignal(SIGCONT);
-    ASSERT_TRUE(waitUntil([&] { return keyWaitModeOn(session); })) << "mode not applied again";
-    session.type("k");
-    auto status = session.waitForExit();
-    ASSERT_TRUE(status.has_value()) << "the key did not end the continued wait";
-    EXPECT_EQ(*status, (ExitStatus{true, 0}));
-    EXPECT_EQ(session.terminalMode(), untouched);
+        session.sendSignal(SIGCONT);
+        ASSERT_TRUE(modeBecomes(session, keyWaitModeOver(untouched))) << "mode not applied again";
+        session.type("k");
+        auto status = session.waitForExit();
+        ASSERT_TRUE(status.has_value()) << "the key did not end the continued wait";
+        EXPECT_EQ(*status, (ExitStatus{true, 0}));
+        EXPECT_EQ(session.terminalMode(), untouched);
+    }
+}
+
+// A stop the program never sees (SIGSTOP, or a stop signal it leaves to its default):
+// the shell puts its own mode back, as bash does, and on `fg` the wait must apply its
+// mode again, or the key is echoed, waits for Enter, and then runs as a shell command.
+TEST(ConsoleEventsEndToEnd, ContinuedWaitTakesItsModeAgainWhateverStoppedIt) {
+    const TerminalModeSnapshot untouched = untouchedTerminalMode();
+    const struct {
+        const char* name;
+        int signalNumber;  // sent to the job; 0: Ctrl-Z typed
+    } cases[] = {{"Ctrl-Z", 0}, {"SIGSTOP", SIGSTOP}, {"SIGTTIN", SIGTTIN}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtySession session(jobControlShell, underJobControl({"--restore-mode-on-stop"}));
+        ASSERT_TRUE(session.started()) << session.failure();
+        ASSERT_TRUE(session.waitForScreen("Apasa orice tasta"));
+        ASSERT_TRUE(modeBecomes(session, keyWaitModeOver(untouched)));
+
+        if (c.signalNumber == 0) {
+            session.type("\x1a");
+        } else {
+            ASSERT_EQ(kill(-session.foregroundProcessGroup(), c.signalNumber), 0);
+        }
+        ASSERT_TRUE(session.waitForScreen("[job stopped]"));
+        EXPECT_EQ(session.terminalMode(), untouched);
+        const std::size_t shownBeforeTheKey = session.screen().size();
+
+        session.sendSignal(SIGCONT);
+        ASSERT_TRUE(modeBecomes(session, keyWaitModeOver(untouched))) << "mode not applied again";
+        session.type("k");
+        auto status = session.waitForExit();
+        ASSERT_TRUE(status.has_value()) << "the key did not end the continued wait";
+        EXPECT_EQ(*status, (ExitStatus{true, 0}));
+        EXPECT_EQ(session.screen().size(), shownBeforeTheKey) << "the key was echoed";
+        EXPECT_EQ(session.terminalMode(), untouched);
+        EXPECT_EQ(session.takePendingInput(), "k");
+    }
+}
+
+// While the job is stopped the user changes the terminal's mode (stty); that mode is
+// the one the end of the run gives back, not the one the wait first found.
+TEST(ConsoleEventsEndToEnd, ModeChangedWhileStoppedIsTheOneGivenBack) {
+    const TerminalModeSnapshot untouched = untouchedTerminalMode();
+    const struct {
+        const char* name;
+        int signalNumber;  // sent to the job; 0: Ctrl-Z typed
+    } cases[] = {{"Ctrl-Z", 0}, {"SIGSTOP", SIGSTOP}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtySession session(jobControlShell, underJobControl({"--restore-mode-on-stop"}));
+        ASSERT_TRUE(session.started()) << session.failure();
+        ASSERT_TRUE(session.waitForScreen("Apasa orice tasta"));
+        ASSERT_TRUE(modeBecomes(session, keyWaitModeOver(untouched)));
+        if (c.signalNumber == 0) {
+            session.type("\x1a");
+        } else {
+            ASSERT_EQ(kill(-session.foregroundProcessGroup(), c.signalNumber), 0);
+        }
+        ASSERT_TRUE(session.waitForScreen("[job stopped]"));
+
+        // stty erase ^H -echoctl ixany
+        TerminalModeSnapshot changed = untouched;
+        changed.controlCharacters[VERASE] = 0x08;
+        changed.localFlags &= ~static_cast<unsigned long>(ECHOCTL);
+        changed.inputFlags |= IXANY;
+        ASSERT_TRUE(session.setTerminalMode(changed));
+        ASSERT_EQ(session.terminalMode(), changed);
+
+        session.sendSignal(SIGCONT);
+        ASSERT_TRUE(modeBecomes(session, keyWaitModeOver(changed)))
+            << "the wait's mode is not over the changed one";
+        session.type("k");
+        auto status = session.waitForExit();
+        ASSERT_TRUE(status.has_value()) << "the key did not end the continued wait";
+        EXPECT_EQ(*status, (ExitStatus{true, 0}));
+        EXPECT_EQ(session.terminalMode(), changed);
+    }
+}
+
+// A wait begun in the background (`roots &`) leaves the terminal alone until `fg`, and
+// takes its mode then: also when the shell started it with the continue signal ignored.
+TEST(ConsoleEventsEndToEnd, WaitBegunInTheBackgroundTakesItsModeInTheForeground) {
+    const TerminalModeSnapshot untouched = untouchedTerminalMode();
+    const struct {
+        const char* name;
+        void (*setUp)();
+    } cases[] = {
+        {"SIGCONT by default", nullptr},
+        {"SIGCONT ignored at start", [] { ignoreSignal(SIGCONT); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyOptions options = underJobControl({"--background"});
+        if (c.setUp != nullptr) options.setUpChild = c.setUp;
+        PtySession session(jobControlShell, options);
+        ASSERT_TRUE(session.started()) << session.failure();
+        ASSERT_TRUE(session.waitForScreen("Apasa orice tasta"));
+        // The wait has opened the terminal: its mode is decided.
+        const pid_t job = childOf(session.pid());
+        ASSERT_TRUE(waitUntil(
+            [&] { return std::filesystem::exists("/proc/" + std::to_string(job) + "/fd/3"); }));
+        EXPECT_TRUE(session.stillRunningAfter(100ms));
+        EXPECT_EQ(session.terminalMode(), untouched) << "a background job took the terminal";
+
+        session.sendSignal(SIGCONT);
+        ASSERT_TRUE(modeBecomes(session, keyWaitModeOver(untouched))) << "no mode after fg";
+        session.type("k");
+        auto status = session.waitForExit();
+        ASSERT_TRUE(status.has_value()) << "the key did not end the wait";
+        EXPECT_EQ(*status, (ExitStatus{true, 0}));
+        EXPECT_EQ(session.terminalMode(), untouched);
+    }
 }
 
 // Ctrl-Z and a key in one burst: whichever the program meets first, no mode change
@@ -240,6 +479,92 @@ TEST(ConsoleEventsEndToEnd, TerminationRestoresTheModeAndDiesOfTheSignal) {
     EXPECT_EQ(*status, (ExitStatus{false, SIGTERM}));
     EXPECT_EQ(session.terminalMode(), untouched);
     EXPECT_EQ(readAll(errors.readEnd), "");
+}
+
+// Every other signal whose default action ends the process: the mode goes back, and the
+// process still ends by the signal itself, so that a parent that is not the user's
+// interactive shell (sh -c) leaves no broken terminal. SIGSEGV sent by kill is such a
+// signal too, not a processor fault.
+TEST(ConsoleEventsEndToEnd, FatalSignalsGiveTheModeBackAndEndTheProcessThemselves) {
+    const TerminalModeSnapshot untouched = untouchedTerminalMode();
+    const int signalNumbers[] = {SIGUSR1,   SIGUSR2, SIGALRM,  SIGABRT,      SIGPROF,
+                                 SIGVTALRM, SIGIO,   SIGPWR,   SIGSYS,       SIGTRAP,
+                                 SIGSTKFLT, SIGSEGV, SIGRTMIN, SIGRTMIN + 5, SIGRTMAX};
+    for (int signalNumber : signalNumbers) {
+        SCOPED_TRACE(signalNumber);
+        PtyOptions options;
+        options.setUpChild = [] { limitResource(RLIMIT_CORE, 0); };
+        PipedSession run(rootsProgram, options);
+        PtySession& session = run.session;
+        ASSERT_TRUE(session.started()) << session.failure();
+        readUntil(run.output.readEnd, "Apasa orice tasta\r\n");
+        ASSERT_TRUE(modeBecomes(session, keyWaitModeOver(untouched)));
+
+        session.sendSignal(signalNumber);
+        auto status = session.waitForExit();
+        ASSERT_TRUE(status.has_value()) << "still running after the signal";
+        EXPECT_EQ(*status, (ExitStatus{false, signalNumber}));
+        EXPECT_EQ(session.terminalMode(), untouched);
+        EXPECT_EQ(readAll(run.errors.readEnd), "");
+    }
+}
+
+// The wait burns a processor, so a CPU-time limit is what ends it (soft 1 s, hard 5 s).
+TEST(ConsoleEventsEndToEnd, CpuTimeLimitGivesTheModeBack) {
+    const TerminalModeSnapshot untouched = untouchedTerminalMode();
+    PtyOptions options;
+    options.setUpChild = [] {
+        limitResource(RLIMIT_CORE, 0);
+        limitResource(RLIMIT_CPU, 1, 5);
+    };
+    PtySession session(rootsProgram, options);
+    ASSERT_TRUE(session.started()) << session.failure();
+    ASSERT_TRUE(modeBecomes(session, keyWaitModeOver(untouched)));
+    auto status = session.waitForExit(10s);
+    ASSERT_TRUE(status.has_value()) << "no end within 10 s";
+    EXPECT_EQ(*status, (ExitStatus{false, SIGXCPU}));
+    EXPECT_EQ(session.terminalMode(), untouched);
+}
+
+// nohup and the background jobs of a script start the process with signals ignored.
+TEST(ConsoleEventsEndToEnd, SignalIgnoredAtStartStaysIgnored) {
+    PtyOptions options;
+    options.setUpChild = [] { ignoreSignal(SIGUSR1); };
+    PtySession session(rootsProgram, options);
+    ASSERT_TRUE(session.started()) << session.failure();
+    ASSERT_TRUE(waitUntil([&] { return keyWaitModeOn(session); }));
+    session.sendSignal(SIGUSR1);
+    EXPECT_TRUE(session.stillRunningAfter(200ms));
+    EXPECT_TRUE(keyWaitModeOn(session));
+    session.type("k");
+    auto status = session.waitForExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, (ExitStatus{true, 0}));
+}
+
+// The interrupt's report goes to a file that the file-size limit lets grow no further:
+// the cut report must not keep the run from giving the mode back and ending with the
+// event's status.
+TEST(ConsoleEventsEndToEnd, ReportCutByTheFileSizeLimitStillEndsTheRun) {
+    const TerminalModeSnapshot untouched = untouchedTerminalMode();
+    char path[] = "/tmp/console-events-XXXXXX";
+    int file = mkstemp(path);
+    ASSERT_GE(file, 0);
+    PtyOptions options;
+    options.standardError = file;
+    options.setUpChild = [] { limitResource(RLIMIT_FSIZE, 0); };
+    PtySession session(rootsProgram, options);
+    close(file);
+    ASSERT_TRUE(session.started()) << session.failure();
+    ASSERT_TRUE(modeBecomes(session, keyWaitModeOver(untouched)));
+
+    session.type("\x03");
+    auto status = session.waitForExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, (ExitStatus{true, 0}));
+    EXPECT_EQ(session.terminalMode(), untouched);
+    EXPECT_EQ(readFile(path), "");
+    unlink(path);
 }
 
 }  // namespace

@@ -6,12 +6,16 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/process.h"
@@ -71,14 +75,16 @@ std::string readAll(int descriptor) {
     return readBytes(descriptor, SIZE_MAX);
 }
 
-// A regular file holding `older`, open for writing without truncation at `offset`.
+// A regular file holding `older`, open for writing without truncation at `offset`, or
+// for appending (as `>>` opens it: at offset 0, every write landing at the end).
 struct OlderFile {
     char path[64] = "/tmp/console-output-XXXXXX";
     int descriptor = mkstemp(path);
-    OlderFile(const std::string& older, off_t offset) {
+    OlderFile(const std::string& older, off_t offset, bool appending = false) {
         EXPECT_EQ(write(descriptor, older.data(), older.size()),
                   static_cast<ssize_t>(older.size()));
         lseek(descriptor, offset, SEEK_SET);
+        if (appending) fcntl(descriptor, F_SETFL, O_APPEND);
     }
     ~OlderFile() {
         close(descriptor);
@@ -94,16 +100,20 @@ struct OlderFile {
 
 TEST(ConsoleOutput, DiskFileHoldsExactlyTheRecordsAndNothingOlderAfterThem) {
     const std::string older(500, '#');
+    const std::string records = "first  \r\n\r\n+last\r\n";
     struct {
         const char* name;
         off_t offset;
+        bool appending;
         std::string expected;
     } const cases[] = {
-        {"written from the start", 0, "first  \r\n\r\n+last\r\n"},
-        {"written after a kept head", 7, "#######first  \r\n\r\n+last\r\n"},
+        {"written from the start", 0, false, records},
+        {"written after a kept head", 7, false, "#######" + records},
+        // The records land after what the file held, which is kept whole.
+        {"opened for appending", 0, true, older + records},
     };
     for (const auto& c : cases) {
-        OlderFile file(older, c.offset);
+        OlderFile file(older, c.offset, c.appending);
         const ChildOutcome outcome = runInChild(
             [] {
                 writeStatements({"first  ", "", "+last"});
@@ -171,6 +181,48 @@ TEST(ConsoleOutput, FullNonBlockingPipeLosesAndRepeatsNothing) {
     EXPECT_TRUE(delivered == record + "\r\ntail\r\n") << "got " << delivered.size() << " bytes";
     const ChildOutcome outcome = child.finish();
     EXPECT_TRUE(outcome.exited && outcome.code == 0);
+}
+
+// Nothing in the program interrupts a write today, but the writer's contract holds for
+// a handler installed without SA_RESTART: a write interrupted before it took anything
+// (EINTR) or part way (a short count) goes on where it stopped. A second thread keeps
+// interrupting the writer while a slow reader keeps it blocked on a small pipe.
+TEST(ConsoleOutput, InterruptedWriteGoesOnWhereItStopped) {
+    Pipe output;
+    fcntl(output.writeEnd, F_SETPIPE_SZ, 4096);
+    std::string record;
+    for (int i = 0; i < 200000; ++i) record += static_cast<char>('a' + i % 26);
+    ChildProcess child(
+        [&] {
+            static std::atomic<int> interruptions{0};
+            struct sigaction interrupt {};
+            interrupt.sa_handler = [](int) { ++interruptions; };
+            sigemptyset(&interrupt.sa_mask);
+            interrupt.sa_flags = 0;  // no SA_RESTART
+            sigaction(SIGWINCH, &interrupt, nullptr);
+            const pthread_t writer = pthread_self();
+            std::atomic<bool> written{false};
+            std::thread interrupter([&] {
+                while (!written) {
+                    pthread_kill(writer, SIGWINCH);
+                    usleep(200);
+                }
+            });
+            writeStatements({record, "tail"});
+            written = true;
+            interrupter.join();
+            if (interruptions == 0) _exit(91);  // nothing interrupted the writer: no test
+        },
+        {.standardOutput = output.writeEnd});
+    output.closeWrite();
+    std::string delivered;
+    for (std::string part; !(part = readBytes(output.readEnd, 512)).empty();) {
+        delivered += part;
+        usleep(100);
+    }
+    EXPECT_TRUE(delivered == record + "\r\ntail\r\n") << "got " << delivered.size() << " bytes";
+    const ChildOutcome outcome = child.finish();
+    EXPECT_TRUE(outcome.exited && outcome.code == 0) << outcome.code << outcome.standardError;
 }
 
 TEST(ConsoleOutput, ClosedStandardOutputDropsRecordsSilently) {

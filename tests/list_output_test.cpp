@@ -159,6 +159,7 @@ const std::string hundred =
 const std::string fifty(50, 'x');
 const std::string eighty = hundred.substr(0, 80);
 const std::string seventyNine = hundred.substr(0, 79);
+const std::string sixtyFour = hundred.substr(0, 64);
 const std::string single1 = "   1.000000    ";
 const std::string double1 = "   1.00000000000000     ";
 
@@ -195,6 +196,9 @@ TEST(ListOutput, Placement) {
         {"a text of exactly 80",
          {text(eighty)},
          {" " + hundred.substr(0, 79), " " + hundred.substr(79, 1)}},
+        {"a number exactly filling the rest of the record",
+         {text(sixtyFour), single(1)},
+         {" " + sixtyFour + single1}},
         {"a number after a full record of text",
          {text(seventyNine), single(1)},
          {" " + hundred.substr(0, 79), single1}},

@@ -1,11 +1,18 @@
 // Processor faults in the program's routine: the catalogue message of the fault's kind,
 // a traceback that starts at the faulting instruction, and the number as exit status.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "tests/support/child_setup.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/report_lines.h"
 
@@ -88,6 +95,94 @@ TEST(ProcessorFaults, FaultingPcIsTheAddressAddr2lineTakes) {
     const std::string pc = lines[2].substr(19, 8);
     EXPECT_NE(routineAt(FAULTING_PROGRAM, pc).find("accessNull"), std::string::npos)
         << "PC " << pc;
+}
+
+// Fills a pipe until it takes no more, as a reader that has stopped reading leaves it.
+std::size_t fillPipe(int writeEnd) {
+    const int flags = fcntl(writeEnd, F_GETFL);
+    fcntl(writeEnd, F_SETFL, flags | O_NONBLOCK);
+    const std::string chunk(4096, '.');
+    std::size_t filled = 0;
+    for (ssize_t put; (put = write(writeEnd, chunk.data(), chunk.size())) > 0;) {
+        filled += static_cast<std::size_t>(put);
+    }
+    fcntl(writeEnd, F_SETFL, flags);
+    return filled;
+}
+
+// The program's own handler faults while the report of a failed write waits for a full
+// standard error, holding its lock: the fault's report must neither wait for that lock
+// nor for the traceback in progress, and the run ends with the fault's status.
+TEST(ProcessorFaults, FaultWhileAReportHoldsStandardErrorStillEndsTheRun) {
+    const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(full, 0);
+    Pipe errors;
+    const std::size_t filler = fillPipe(errors.writeEnd);
+    PtyOptions options;
+    options.arguments = {"null-while-reporting"};
+    options.standardOutput = full;
+    options.standardError = errors.writeEnd;
+    PtySession session(FAULTING_PROGRAM, options);
+    close(full);
+    errors.closeWrite();
+    ASSERT_TRUE(session.started()) << session.failure();
+    ASSERT_TRUE(session.stillRunningAfter(500ms)) << "the report was not held up";
+
+    const std::string written = readAll(errors.readEnd, 10s);
+    const auto status = session.waitForExit(1s);
+    ASSERT_TRUE(status.has_value()) << "still running: the fault's report waits for ever";
+    EXPECT_EQ(*status, (ExitStatus{true, 157}));
+    ASSERT_GE(written.size(), filler);
+    const std::string report = written.substr(filler);
+    EXPECT_NE(report.find("zolvex: severe (157): Program Exception - access violation\r\n"),
+              std::string::npos)
+        << report;
+    EXPECT_EQ(session.terminalMode(), session.initialTerminalMode());
+}
+
+// A system-call filter refuses the alternate signal stack: the program says at start-up
+// that a stack overflow cannot be reported; other faults still are.
+TEST(ProcessorFaults, WithoutAnAlternateStackItSaysSoAtStartUp) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer needs an alternate stack of its own at start-up";
+#endif
+    const std::string warning = std::string("zolvex: a stack overflow cannot be reported, ") +
+                                "no alternate signal stack: " + std::strerror(ENOMEM);
+    const struct {
+        const char* fault;
+        ExitStatus status;
+        const char* messageLine;  // after the warning; nullptr: no report at all
+    } cases[] = {
+        {"null", {true, 157}, "zolvex: severe (157): Program Exception - access violation"},
+        {"stack", {false, SIGSEGV}, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        Pipe errors;
+        PtyOptions options;
+        options.arguments = {c.fault};
+        options.standardError = errors.writeEnd;
+        options.setUpChild = [] {
+            limitResource(RLIMIT_CORE, 0);
+            failSystemCall(SYS_sigaltstack, ENOMEM);
+        };
+        PtySession session(FAULTING_PROGRAM, options);
+        errors.closeWrite();
+        ASSERT_TRUE(session.started()) << session.failure();
+        const auto status = session.waitForExit(10s);
+        const std::vector<std::string> lines = splitCrLfLines(readAll(errors.readEnd, 5s));
+        ASSERT_TRUE(status.has_value());
+        EXPECT_EQ(*status, c.status);
+        ASSERT_GE(lines.size(), 1u);
+        EXPECT_EQ(lines[0], warning);
+        if (c.messageLine != nullptr) {
+            ASSERT_GE(lines.size(), 3u);
+            EXPECT_EQ(lines[1], c.messageLine);
+            EXPECT_EQ(lines[2], tracebackHeader);
+        } else {
+            EXPECT_EQ(lines.size(), 1u);
+        }
+    }
 }
 
 }  // namespace

@@ -3,13 +3,18 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "tests/support/child_setup.h"
 #include "tests/support/expected_report.h"
 #include "tests/support/program_under_test.h"
 #include "tests/support/pty_session.h"
@@ -183,17 +188,40 @@ TEST(RootsOutput, ClosedStandardOutputWritesNothingAndStillWaits) {
     EXPECT_EQ(session.takePendingInput(), "x");
 }
 
+// A file holding older data, open for writing without truncation, as `1<>file` opens it.
+std::string fileWithOlderData(const char* name, const std::string& older) {
+    const std::string path = temporaryPath(name);
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (file != nullptr) {
+        std::fputs(older.c_str(), file);
+        std::fclose(file);
+    }
+    return path;
+}
+
+// Only a standard output that is not open at all is no output; one that is open but
+// cannot be written, or a file that may grow no further, is a write failure.
 TEST(RootsOutput, FailedWriteReportsMessage38WithoutWaiting) {
+    const std::string readOnlyPath = fileWithOlderData("read_only", "OLD\r\n");
+    const std::string sizeLimitedPath = fileWithOlderData("size_limited", "");
     Descriptor full(open("/dev/full", O_WRONLY | O_CLOEXEC));
+    Descriptor readOnly(open(readOnlyPath.c_str(), O_RDONLY | O_CLOEXEC));
+    Descriptor directory(open("/tmp", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    Descriptor sizeLimited(open(sizeLimitedPath.c_str(), O_WRONLY | O_CLOEXEC));
     Pipe readerGone;
     readerGone.closeRead();
     const struct {
         const char* name;
         int standardOutput;
         int error;
+        std::function<void()> setUp;
     } cases[] = {
-        {"/dev/full", full.fd, ENOSPC},
-        {"a pipe whose reader has gone", readerGone.writeEnd, EPIPE},
+        {"/dev/full", full.fd, ENOSPC, nullptr},
+        {"a pipe whose reader has gone", readerGone.writeEnd, EPIPE, nullptr},
+        {"a file open for reading only (1<file)", readOnly.fd, EBADF, nullptr},
+        {"a directory (1</tmp)", directory.fd, EBADF, nullptr},
+        {"a file under a size limit of 0 (ulimit -f 0)", sizeLimited.fd, EFBIG,
+         [] { limitResource(RLIMIT_FSIZE, 0); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -201,6 +229,7 @@ TEST(RootsOutput, FailedWriteReportsMessage38WithoutWaiting) {
         PtyOptions options;
         options.standardOutput = c.standardOutput;
         options.standardError = errors.writeEnd;
+        options.setUpChild = c.setUp;
         PtySession session(program, options);
         errors.closeWrite();
         auto status = session.waitForExit(5s);
@@ -215,6 +244,54 @@ TEST(RootsOutput, FailedWriteReportsMessage38WithoutWaiting) {
         EXPECT_EQ(session.screen(), "");
         EXPECT_EQ(session.terminalMode(), session.initialTerminalMode());
     }
+    // A file that cannot be written to is never cut.
+    EXPECT_EQ(readFile(readOnlyPath), "OLD\r\n");
+    EXPECT_EQ(readFile(sizeLimitedPath), "");
+    unlink(readOnlyPath.c_str());
+    unlink(sizeLimitedPath.c_str());
+}
+
+// Whatever ends the process while the first record goes out (here a system-call filter
+// ends it the moment the file is cut), the file never holds that record followed by
+// older data.
+TEST(RootsOutput, EndAtTheFirstRecordLeavesNoOlderDataAfterIt) {
+    const std::string older(2000, 'Z');
+    const std::string path = fileWithOlderData("ended_at_first_record", older);
+    Descriptor file(open(path.c_str(), O_WRONLY | O_CLOEXEC));
+    PtyOptions options;
+    options.standardOutput = file.fd;
+    options.setUpChild = [] { endProcessAtSystemCall(SYS_ftruncate); };
+    PtySession session(program, options);
+    auto status = session.waitForExit(5s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, (ExitStatus{false, SIGSYS})) << "the file was never cut";
+    const std::string firstRecord = splitCrLfLines(expectedReport())[0] + "\r\n";
+    const std::string contents = readFile(path);
+    if (contents.starts_with(firstRecord)) {
+        EXPECT_EQ(contents, firstRecord) << "older data after the first record";
+    } else {
+        EXPECT_EQ(contents, older);
+    }
+    unlink(path.c_str());
+}
+
+// Started with standard error closed, the program must not let the terminal it opens
+// for the wait take descriptor 2: a later report would land on the screen.
+TEST(RootsOutput, ClosedStandardErrorStaysClosedThroughTheWait) {
+    PtyOptions options;
+    options.standardError = PtyOptions::closed;
+    PtySession session(program, options);
+    ASSERT_TRUE(session.started()) << session.failure();
+    ASSERT_TRUE(waitForKeyWaitMode(session));
+    const std::string standardError = "/proc/" + std::to_string(session.pid()) + "/fd/2";
+    EXPECT_FALSE(std::filesystem::exists(standardError)) << "descriptor 2 is open";
+
+    session.type("\x03");
+    auto status = session.waitForExit(5s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, (ExitStatus{true, 0}));
+    EXPECT_EQ(session.screen(), reportOnScreen) << "the report reached the terminal";
+    EXPECT_EQ(session.terminalMode(), session.initialTerminalMode());
 }
 
 TEST(RootsWithoutATerminal, KeepsWaiting) {

@@ -1,5 +1,7 @@
 // The run frame around a routine that faults in the way its one argument names: null,
-// stack, illegal, divide, or null-while-waiting (after the keystroke wait's first look).
+// stack, illegal, divide, null-while-waiting (after the keystroke wait's first look) or
+// null-while-reporting (POSIX: in a signal handler of the program's own, 200 ms into a
+// report that standard error holds up: the test gives it a full pipe).
 // Before faulting it prints, on standard output, where the faulting routine lies as the
 // traceback shows addresses ("routine <hex>"), so a test can tell that the traceback
 // starts at the faulting instruction.
@@ -8,8 +10,14 @@
 #include <cstring>
 
 #include "platform/stack_walk.h"
+#include "report_output/list_output.h"
 #include "run_control/key_wait.h"
 #include "run_control/run_frame.h"
+
+#if !defined(_WIN32)
+#include <signal.h>
+#include <sys/time.h>
+#endif
 
 namespace {
 
@@ -46,6 +54,22 @@ FAULTS_FOR_REAL void accessNull() {
     accessNull();
 }
 
+#if !defined(_WIN32)
+void faultInTheAlarm(int) {
+    accessNull();
+}
+
+// Standard output cannot take the record, so the statement's report of message 38 goes
+// to standard error, where it waits, holding the lock of the report stream, when the
+// alarm comes.
+[[gnu::noinline]] void accessNullWhileReporting() {
+    signal(SIGALRM, faultInTheAlarm);
+    const itimerval inAMoment{{0, 0}, {0, 200 * 1000}};
+    setitimer(ITIMER_REAL, &inAMoment, nullptr);
+    zolvex::report_output::writeList({zolvex::report_output::OutputItem::ofText("lost")});
+}
+#endif
+
 FAULTS_FOR_REAL void divideByZero() {
     std::printf("%d\n", dividend / zero);
 }
@@ -61,6 +85,9 @@ constexpr Fault faults[] = {
     {"illegal", executeIllegal},
     {"divide", divideByZero},
     {"null-while-waiting", accessNullWhileWaiting},
+#if !defined(_WIN32)
+    {"null-while-reporting", accessNullWhileReporting},
+#endif
 };
 
 void (*chosen)() = nullptr;
@@ -81,7 +108,8 @@ int main(int argc, char** argv) {
     }
     if (chosen == nullptr) {
         std::fprintf(stderr,
-                     "usage: faulting_program null|stack|illegal|divide|null-while-waiting\n");
+                     "usage: faulting_program null|stack|illegal|divide|null-while-waiting|"
+                     "null-while-reporting\n");
         return 2;
     }
     zolvex::run_control::runProgram(announceAndFault);

@@ -3,12 +3,18 @@
 // leader alone forms an orphaned group, whose stops the terminal discards; under this
 // parent, Ctrl-Z really stops the job.
 //
-//   job_control_shell PROGRAM [ARGUMENTS...]
+//   job_control_shell [--background] [--restore-mode-on-stop] [--job-without-threads]
+//                     PROGRAM [ARGUMENTS...]
 //
 // When the job stops, the shell takes the terminal back and writes "[job stopped]"
-// on it. A SIGCONT sent to the shell is its `fg`: the job gets the terminal again and is
-// continued. The shell ends as the job ends: with its exit status, or by its signal.
-// After 30 seconds it kills the job and exits with 124, so no test waits for ever.
+// on it; with --restore-mode-on-stop it first puts back the terminal's mode as it was
+// when the shell started, as bash does. A SIGCONT sent to the shell is its `fg`: the job
+// gets the terminal and is continued. With --background the job starts in the
+// background, as `PROGRAM &` does, until that first `fg`. With --job-without-threads
+// the job runs as an ordinary user whose process limit lets it create no thread.
+//
+// The shell ends as the job ends: with its exit status, or by its signal. After 30
+// seconds it kills the job and exits with 124, so no test waits for ever.
 #include <signal.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -17,6 +23,8 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+
+#include "tests/support/child_setup.h"
 
 namespace {
 
@@ -37,11 +45,16 @@ void setIgnored(int signalNumber) {
     sigaction(signalNumber, &action, nullptr);
 }
 
-[[noreturn]] void startJob(char** argv, const sigset_t& originalMask) {
+struct JobOptions {
+    bool background = false, restoreModeOnStop = false, withoutThreads = false;
+};
+
+[[noreturn]] void startJob(char** argv, const sigset_t& originalMask, const JobOptions& options) {
     setpgid(0, 0);
-    tcsetpgrp(terminalDescriptor, getpgrp());
+    if (!options.background) tcsetpgrp(terminalDescriptor, getpgrp());
     setDefault(SIGTTOU);  // the program must meet the terminal's job control as usual
     sigprocmask(SIG_SETMASK, &originalMask, nullptr);
+    if (options.withoutThreads) zolvex::testing::forbidNewThreads();
     execv(argv[0], argv);
     std::perror("exec");
     _exit(127);
@@ -66,10 +79,20 @@ void say(const char* text) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) {
-        say("usage: job_control_shell PROGRAM [ARGUMENTS...]\n");
+    JobOptions options;
+    int first = 1;
+    for (; first < argc && argv[first][0] == '-'; ++first) {
+        options.background |= std::strcmp(argv[first], "--background") == 0;
+        options.restoreModeOnStop |= std::strcmp(argv[first], "--restore-mode-on-stop") == 0;
+        options.withoutThreads |= std::strcmp(argv[first], "--job-without-threads") == 0;
+    }
+    if (first == argc) {
+        say("usage: job_control_shell [--background] [--restore-mode-on-stop] "
+            "[--job-without-threads] PROGRAM [ARGUMENTS...]\n");
         return 2;
     }
+    termios shellMode{};
+    tcgetattr(terminalDescriptor, &shellMode);
     // The shell gives the terminal away and takes it back from the background.
     setIgnored(SIGTTOU);
     sigset_t watched, originalMask;
@@ -79,9 +102,9 @@ int main(int argc, char** argv) {
 
     pid_t job = fork();
     if (job < 0) return 127;
-    if (job == 0) startJob(argv + 1, originalMask);
+    if (job == 0) startJob(argv + first, originalMask, options);
     setpgid(job, job);
-    tcsetpgrp(terminalDescriptor, job);
+    if (!options.background) tcsetpgrp(terminalDescriptor, job);
     alarm(boundSeconds);
 
     for (;;) {
@@ -102,6 +125,7 @@ int main(int argc, char** argv) {
         while ((changed = waitpid(job, &status, WNOHANG | WUNTRACED)) == job) {
             if (!WIFSTOPPED(status)) endAsTheJobEnded(status);
             tcsetpgrp(terminalDescriptor, getpgrp());
+            if (options.restoreModeOnStop) tcsetattr(terminalDescriptor, TCSANOW, &shellMode);
             say("[job stopped]\r\n");
         }
     }

@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -35,7 +36,8 @@ void placeStream(int choice, int slave, int target) {
     if (source != target) dup2(source, target);
 }
 
-// In the child, between fork and exec: async-signal-safe calls only.
+// In the child, between fork and exec: async-signal-safe calls only, and the test's own
+// set-up (the test process runs no other thread).
 [[noreturn]] void startChild(const std::string& program, char* const* argv,
                              const PtyOptions& options, int master, int slave, int errorPipe) {
     setsid();
@@ -63,6 +65,7 @@ void placeStream(int choice, int slave, int target) {
     for (int signalNumber : {SIGPIPE, SIGINT, SIGQUIT, SIGHUP, SIGTSTP, SIGTTIN, SIGTTOU}) {
         signal(signalNumber, SIG_DFL);
     }
+    if (options.setUpChild) options.setUpChild();
     execv(program.c_str(), argv);
     int error = errno;
     (void)!write(3, &error, sizeof error);
@@ -219,10 +222,27 @@ TerminalModeSnapshot PtySession::terminalMode() const {
     return snapshot;
 }
 
+bool PtySession::setTerminalMode(const TerminalModeSnapshot& snapshot) {
+    termios mode{};
+    if (tcgetattr(slave_, &mode) != 0 || snapshot.controlCharacters.size() != NCCS) return false;
+    mode.c_iflag = static_cast<tcflag_t>(snapshot.inputFlags);
+    mode.c_oflag = static_cast<tcflag_t>(snapshot.outputFlags);
+    mode.c_cflag = static_cast<tcflag_t>(snapshot.controlFlags);
+    mode.c_lflag = static_cast<tcflag_t>(snapshot.localFlags);
+    std::copy(snapshot.controlCharacters.begin(), snapshot.controlCharacters.end(), mode.c_cc);
+    return tcsetattr(slave_, TCSANOW, &mode) == 0 && terminalMode() == snapshot;
+}
+
 int PtySession::pendingInput() const {
     int pending = -1;
     if (ioctl(slave_, FIONREAD, &pending) != 0) return -1;
     return pending;
+}
+
+pid_t PtySession::foregroundProcessGroup() const {
+    pid_t group = -1;
+    if (master_ < 0 || ioctl(master_, TIOCGPGRP, &group) != 0) return -1;
+    return group;
 }
 
 std::string PtySession::takePendingInput() {

@@ -5,6 +5,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +40,10 @@ struct PtyOptions {
     // Typed into the terminal before the program starts.
     std::string typeAhead;
     unsigned short rows = 24, columns = 80;
+    // Runs in the program's process just before it starts, once its streams and
+    // signals are in place: where a test sets limits, a user, ignored signals or a
+    // system-call filter, as a shell or a sandbox would (tests/support/child_setup.h).
+    std::function<void()> setUpChild;
 };
 
 class PtySession {
@@ -75,9 +80,13 @@ class PtySession {
     // The terminal's mode now, as the program's side sees it, and as it was just before
     // the program started.
     TerminalModeSnapshot terminalMode() const;
+    // Changes the terminal's mode as the user's stty would. False when it did not take.
+    bool setTerminalMode(const TerminalModeSnapshot& mode);
     const TerminalModeSnapshot& initialTerminalMode() const { return initialMode_; }
     // Bytes typed into the terminal and not read by anyone yet.
     int pendingInput() const;
+    // The terminal's foreground process group: a job-control shell's foreground job.
+    pid_t foregroundProcessGroup() const;
     // Reads (and so removes) the pending input, as the shell would after the program.
     std::string takePendingInput();
 

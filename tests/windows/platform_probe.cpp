@@ -25,26 +25,16 @@ void writeLine(const char* text) {
     platform::writeStandardError(line, static_cast<std::size_t>(length));
 }
 
-// "records": three records on standard output, the end of a disk file set after the
-// first, as the console output unit does.
+// "records": three records on standard output, the end of a disk file set just before
+// the first is written, as the console output unit does.
 int writeRecords() {
     platform::StandardOutput output = platform::connectStandardOutput();
     if (output.openError != 0) {
         return 30;
     }
     const char* records[] = {"first\r\n", "second record\r\n", "third\r\n"};
-    bool endPending = output.isDiskFile;
+    bool endPending = output.endOfFilePending;
     for (const char* record : records) {
-        int error = platform::writeAll(output.handle, record, std::strlen(record));
-        if (error != 0 && !platform::isInvalidHandleError(error)) {
-            char text[600];
-            char description[512];
-            std::size_t length = platform::describeError(error, description, sizeof description);
-            std::snprintf(text, sizeof text, "write error %d: %.*s", error,
-                          static_cast<int>(length), description);
-            writeLine(text);
-            return 38;
-        }
         if (endPending) {
             endPending = false;
             int endError = platform::setEndOfFile(output.handle);
@@ -54,6 +44,16 @@ int writeRecords() {
                 writeLine(text);
                 return 38;
             }
+        }
+        int error = platform::writeAll(output.handle, record, std::strlen(record));
+        if (error != 0 && !platform::isInvalidHandleError(error)) {
+            char text[600];
+            char description[512];
+            std::size_t length = platform::describeError(error, description, sizeof description);
+            std::snprintf(text, sizeof text, "write error %d: %.*s", error,
+                          static_cast<int>(length), description);
+            writeLine(text);
+            return 38;
         }
     }
     return 0;
