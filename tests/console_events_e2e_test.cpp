@@ -77,6 +77,37 @@ pid_t childOf(pid_t parent) {
     return child;
 }
 
+// The job's wait has begun in the foreground: its mode is over the untouched one.
+bool waitBegun(PtySession& session, const TerminalModeSnapshot& untouched) {
+    return session.started() && session.waitForScreen("Apasa orice tasta") &&
+           modeBecomes(session, keyWaitModeOver(untouched));
+}
+
+// How a test stops the job: Ctrl-Z typed, or a signal sent to the foreground job as
+// `kill -STOP PID` does. True once the shell has seen the job stop.
+struct JobStop {
+    const char* name;
+    int signalNumber;  // 0: Ctrl-Z
+};
+
+bool stopTheJob(PtySession& session, const JobStop& stop) {
+    if (stop.signalNumber == 0) {
+        session.type("\x1a");
+    } else if (kill(-session.foregroundProcessGroup(), stop.signalNumber) != 0) {
+        return false;
+    }
+    return session.waitForScreen("[job stopped]");
+}
+
+// A key typed into the wait ends the run with status 0 and the terminal in `modeAfter`.
+void expectKeyEndsTheRun(PtySession& session, const TerminalModeSnapshot& modeAfter) {
+    session.type("k");
+    auto status = session.waitForExit();
+    ASSERT_TRUE(status.has_value()) << "the key did not end the wait";
+    EXPECT_EQ(*status, (ExitStatus{true, 0}));
+    EXPECT_EQ(session.terminalMode(), modeAfter);
+}
+
 // A normal run's standard output: the report, with the key typed ahead.
 const std::string& normalReport() {
     static const std::string report = [] {
@@ -282,22 +313,15 @@ TEST(ConsoleEventsEndToEnd, StoppedJobGivesTheModeBackUntilContinued) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PtySession session(jobControlShell, underJobControl(c.shellOptions));
-        ASSERT_TRUE(session.started()) << session.failure();
-        ASSERT_TRUE(session.waitForScreen("Apasa orice tasta"));
-        ASSERT_TRUE(modeBecomes(session, keyWaitModeOver(untouched)));
+        ASSERT_TRUE(waitBegun(session, untouched)) << session.failure();
         EXPECT_EQ(threadCount(childOf(session.pid())), c.threads);
 
-        session.type("\x1a");
-        ASSERT_TRUE(session.waitForScreen("[job stopped]"));
+        ASSERT_TRUE(stopTheJob(session, {"Ctrl-Z", 0}));
         EXPECT_EQ(session.terminalMode(), untouched);
 
         session.sendSignal(SIGCONT);
         ASSERT_TRUE(modeBecomes(session, keyWaitModeOver(untouched))) << "mode not applied again";
-        session.type("k");
-        auto status = session.waitForExit();
-        ASSERT_TRUE(status.has_value()) << "the key did not end the continued wait";
-        EXPECT_EQ(*status, (ExitStatus{true, 0}));
-        EXPECT_EQ(session.terminalMode(), untouched);
+        expectKeyEndsTheRun(session, untouched);
     }
 }
 
@@ -306,34 +330,20 @@ TEST(ConsoleEventsEndToEnd, StoppedJobGivesTheModeBackUntilContinued) {
 // mode again, or the key is echoed, waits for Enter, and then runs as a shell command.
 TEST(ConsoleEventsEndToEnd, ContinuedWaitTakesItsModeAgainWhateverStoppedIt) {
     const TerminalModeSnapshot untouched = untouchedTerminalMode();
-    const struct {
-        const char* name;
-        int signalNumber;  // sent to the job; 0: Ctrl-Z typed
-    } cases[] = {{"Ctrl-Z", 0}, {"SIGSTOP", SIGSTOP}, {"SIGTTIN", SIGTTIN}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    const JobStop stops[] = {{"Ctrl-Z", 0}, {"SIGSTOP", SIGSTOP}, {"SIGTTIN", SIGTTIN}};
+    for (const JobStop& stop : stops) {
+        SCOPED_TRACE(stop.name);
         PtySession session(jobControlShell, underJobControl({"--restore-mode-on-stop"}));
-        ASSERT_TRUE(session.started()) << session.failure();
-        ASSERT_TRUE(session.waitForScreen("Apasa orice tasta"));
-        ASSERT_TRUE(modeBecomes(session, keyWaitModeOver(untouched)));
+        ASSERT_TRUE(waitBegun(session, untouched)) << session.failure();
 
-        if (c.signalNumber == 0) {
-            session.type("\x1a");
-        } else {
-            ASSERT_EQ(kill(-session.foregroundProcessGroup(), c.signalNumber), 0);
-        }
-        ASSERT_TRUE(session.waitForScreen("[job stopped]"));
+        ASSERT_TRUE(stopTheJob(session, stop));
         EXPECT_EQ(session.terminalMode(), untouched);
         const std::size_t shownBeforeTheKey = session.screen().size();
 
         session.sendSignal(SIGCONT);
         ASSERT_TRUE(modeBecomes(session, keyWaitModeOver(untouched))) << "mode not applied again";
-        session.type("k");
-        auto status = session.waitForExit();
-        ASSERT_TRUE(status.has_value()) << "the key did not end the continued wait";
-        EXPECT_EQ(*status, (ExitStatus{true, 0}));
+        expectKeyEndsTheRun(session, untouched);
         EXPECT_EQ(session.screen().size(), shownBeforeTheKey) << "the key was echoed";
-        EXPECT_EQ(session.terminalMode(), untouched);
         EXPECT_EQ(session.takePendingInput(), "k");
     }
 }
@@ -342,22 +352,12 @@ TEST(ConsoleEventsEndToEnd, ContinuedWaitTakesItsModeAgainWhateverStoppedIt) {
 // the one the end of the run gives back, not the one the wait first found.
 TEST(ConsoleEventsEndToEnd, ModeChangedWhileStoppedIsTheOneGivenBack) {
     const TerminalModeSnapshot untouched = untouchedTerminalMode();
-    const struct {
-        const char* name;
-        int signalNumber;  // sent to the job; 0: Ctrl-Z typed
-    } cases[] = {{"Ctrl-Z", 0}, {"SIGSTOP", SIGSTOP}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
+    const JobStop stops[] = {{"Ctrl-Z", 0}, {"SIGSTOP", SIGSTOP}};
+    for (const JobStop& stop : stops) {
+        SCOPED_TRACE(stop.name);
         PtySession session(jobControlShell, underJobControl({"--restore-mode-on-stop"}));
-        ASSERT_TRUE(session.started()) << session.failure();
-        ASSERT_TRUE(session.waitForScreen("Apasa orice tasta"));
-        ASSERT_TRUE(modeBecomes(session, keyWaitModeOver(untouched)));
-        if (c.signalNumber == 0) {
-            session.type("\x1a");
-        } else {
-            ASSERT_EQ(kill(-session.foregroundProcessGroup(), c.signalNumber), 0);
-        }
-        ASSERT_TRUE(session.waitForScreen("[job stopped]"));
+        ASSERT_TRUE(waitBegun(session, untouched)) << session.failure();
+        ASSERT_TRUE(stopTheJob(session, stop));
 
         // stty erase ^H -echoctl ixany
         TerminalModeSnapshot changed = untouched;
@@ -370,11 +370,7 @@ TEST(ConsoleEventsEndToEnd, ModeChangedWhileStoppedIsTheOneGivenBack) {
         session.sendSignal(SIGCONT);
         ASSERT_TRUE(modeBecomes(session, keyWaitModeOver(changed)))
             << "the wait's mode is not over the changed one";
-        session.type("k");
-        auto status = session.waitForExit();
-        ASSERT_TRUE(status.has_value()) << "the key did not end the continued wait";
-        EXPECT_EQ(*status, (ExitStatus{true, 0}));
-        EXPECT_EQ(session.terminalMode(), changed);
+        expectKeyEndsTheRun(session, changed);
     }
 }
 
@@ -405,11 +401,7 @@ TEST(ConsoleEventsEndToEnd, WaitBegunInTheBackgroundTakesItsModeInTheForeground)
 
         session.sendSignal(SIGCONT);
         ASSERT_TRUE(modeBecomes(session, keyWaitModeOver(untouched))) << "no mode after fg";
-        session.type("k");
-        auto status = session.waitForExit();
-        ASSERT_TRUE(status.has_value()) << "the key did not end the wait";
-        EXPECT_EQ(*status, (ExitStatus{true, 0}));
-        EXPECT_EQ(session.terminalMode(), untouched);
+        expectKeyEndsTheRun(session, untouched);
     }
 }
 
@@ -455,11 +447,7 @@ TEST(ConsoleEventsEndToEnd, DiscardedStopKeepsTheWaitGoing) {
     session.type("\x1a");
     EXPECT_TRUE(session.stillRunningAfter(200ms));
     EXPECT_TRUE(keyWaitModeOn(session));
-    session.type("k");
-    auto status = session.waitForExit();
-    ASSERT_TRUE(status.has_value());
-    EXPECT_EQ(*status, (ExitStatus{true, 0}));
-    EXPECT_EQ(session.terminalMode(), untouched);
+    expectKeyEndsTheRun(session, untouched);
 }
 
 TEST(ConsoleEventsEndToEnd, TerminationRestoresTheModeAndDiesOfTheSignal) {
@@ -528,18 +516,15 @@ TEST(ConsoleEventsEndToEnd, CpuTimeLimitGivesTheModeBack) {
 
 // nohup and the background jobs of a script start the process with signals ignored.
 TEST(ConsoleEventsEndToEnd, SignalIgnoredAtStartStaysIgnored) {
+    const TerminalModeSnapshot untouched = untouchedTerminalMode();
     PtyOptions options;
     options.setUpChild = [] { ignoreSignal(SIGUSR1); };
     PtySession session(rootsProgram, options);
-    ASSERT_TRUE(session.started()) << session.failure();
-    ASSERT_TRUE(waitUntil([&] { return keyWaitModeOn(session); }));
+    ASSERT_TRUE(waitBegun(session, untouched)) << session.failure();
     session.sendSignal(SIGUSR1);
     EXPECT_TRUE(session.stillRunningAfter(200ms));
     EXPECT_TRUE(keyWaitModeOn(session));
-    session.type("k");
-    auto status = session.waitForExit();
-    ASSERT_TRUE(status.has_value());
-    EXPECT_EQ(*status, (ExitStatus{true, 0}));
+    expectKeyEndsTheRun(session, untouched);
 }
 
 // The interrupt's report goes to a file that the file-size limit lets grow no further:

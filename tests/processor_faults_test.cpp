@@ -93,8 +93,7 @@ TEST(ProcessorFaults, FaultingPcIsTheAddressAddr2lineTakes) {
     const std::vector<std::string> lines = splitCrLfLines(readAll(run.errors.readEnd));
     ASSERT_GE(lines.size(), 3u);
     const std::string pc = lines[2].substr(19, 8);
-    EXPECT_NE(routineAt(FAULTING_PROGRAM, pc).find("accessNull"), std::string::npos)
-        << "PC " << pc;
+    EXPECT_NE(routineAt(FAULTING_PROGRAM, pc).find("accessNull"), std::string::npos) << "PC " << pc;
 }
 
 // Fills a pipe until it takes no more, as a reader that has stopped reading leaves it.
@@ -158,19 +157,16 @@ TEST(ProcessorFaults, WithoutAnAlternateStackItSaysSoAtStartUp) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
-        Pipe errors;
         PtyOptions options;
         options.arguments = {c.fault};
-        options.standardError = errors.writeEnd;
         options.setUpChild = [] {
             limitResource(RLIMIT_CORE, 0);
             failSystemCall(SYS_sigaltstack, ENOMEM);
         };
-        PtySession session(FAULTING_PROGRAM, options);
-        errors.closeWrite();
-        ASSERT_TRUE(session.started()) << session.failure();
-        const auto status = session.waitForExit(10s);
-        const std::vector<std::string> lines = splitCrLfLines(readAll(errors.readEnd, 5s));
+        PipedSession run(FAULTING_PROGRAM, options);
+        ASSERT_TRUE(run.session.started()) << run.session.failure();
+        const auto status = run.session.waitForExit(10s);
+        const std::vector<std::string> lines = splitCrLfLines(readAll(run.errors.readEnd, 5s));
         ASSERT_TRUE(status.has_value());
         EXPECT_EQ(*status, c.status);
         ASSERT_GE(lines.size(), 1u);

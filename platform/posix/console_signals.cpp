@@ -80,17 +80,22 @@ bool hasDefaultDisposition(int signalNumber) {
     return (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_DFL;
 }
 
-// Lets the signal's own disposition act on the calling thread: a handler function
-// runs, the ignore disposition drops it, the default action ends or stops the process.
-// The signal is blocked again afterwards (if the process still exists).
-void actOnDisposition(int signalNumber) {
-    if (signalNumber != SIGTSTP && hasDefaultDisposition(signalNumber)) restoreTerminalMode();
+// Lets the signal's disposition act on the calling thread now; the signal is blocked
+// again afterwards (if the process still exists).
+void raiseUnblocked(int signalNumber) {
     sigset_t one, previous;
     sigemptyset(&one);
     sigaddset(&one, signalNumber);
     pthread_sigmask(SIG_UNBLOCK, &one, &previous);
     raise(signalNumber);
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+// A handler function runs, the ignore disposition drops the signal, the default action
+// ends the process (with the mode given back first) or stops it.
+void actOnDisposition(int signalNumber) {
+    if (signalNumber != SIGTSTP && hasDefaultDisposition(signalNumber)) restoreTerminalMode();
+    raiseUnblocked(signalNumber);
 }
 
 // Ctrl-Z: the terminal gets the user's mode back while the job is stopped. The stop
@@ -195,12 +200,7 @@ void onStopWithoutThread(int) {
     suspendTerminalMode();
     // The default action stops the process here, inside the handler, until a continue.
     setHandler(SIGTSTP, SIG_DFL);
-    sigset_t one, previous;
-    sigemptyset(&one);
-    sigaddset(&one, SIGTSTP);
-    pthread_sigmask(SIG_UNBLOCK, &one, &previous);
-    raise(SIGTSTP);
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+    raiseUnblocked(SIGTSTP);
     setHandler(SIGTSTP, onStopWithoutThread);
     resumeTerminalMode();
     errno = savedErrno;
