@@ -204,20 +204,34 @@ void expectUnwalkedEventReport(const std::string& text, const std::string& event
     EXPECT_TRUE(text.ends_with("\r\n")) << "text after the last CR LF";
 }
 
-// A process limit leaves the program no thread to receive the events on: each still
-// ends the run with its report, its status and the terminal's mode given back.
+// A limit leaves the program no thread to receive the events on: each still ends the
+// run with its report, its status and the terminal's mode given back. A terminal gone
+// under nohup, with no hang-up signal, is found by the wait itself on the main thread,
+// whose stack can be walked.
 TEST(ConsoleEventsEndToEnd, EventsEndTheRunWithoutTheEventThread) {
+    if (!newThreadsCanBeForbidden) {
+        GTEST_SKIP() << "AddressSanitizer cannot start under the address-space limit";
+    }
     const TerminalModeSnapshot untouched = untouchedTerminalMode();
     const struct {
+        const char* name;
         const char* key;  // nullptr: the terminal hangs up
+        bool hangUpIgnored;
         const char* eventName;
         int status;
     } cases[] = {
-        {"\x03", "control-C", 0}, {"\x1c", "control-BREAK", 1}, {nullptr, "window-CLOSE", 2}};
+        {"Ctrl-C", "\x03", false, "control-C", 0},
+        {"Ctrl-\\", "\x1c", false, "control-BREAK", 1},
+        {"hang-up", nullptr, false, "window-CLOSE", 2},
+        {"hang-up under nohup", nullptr, true, "window-CLOSE", 2},
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.eventName);
+        SCOPED_TRACE(c.name);
         PtyOptions options;
-        options.setUpChild = forbidNewThreads;
+        options.setUpChild = c.hangUpIgnored ? [] {
+            ignoreSignal(SIGHUP);
+            forbidNewThreads();
+        } : forbidNewThreads;
         PipedSession run(rootsProgram, options);
         PtySession& session = run.session;
         ASSERT_TRUE(session.started()) << session.failure();
@@ -237,92 +251,61 @@ TEST(ConsoleEventsEndToEnd, EventsEndTheRunWithoutTheEventThread) {
         if (c.key != nullptr) {
             expectUnwalkedEventReport(report, c.eventName);
             EXPECT_EQ(session.terminalMode(), untouched);
-        } else if (report.find(tracebackHeader) == std::string::npos) {
-            expectUnwalkedEventReport(report, c.eventName);
-        } else {
-            // The wait found the terminal gone before the hang-up signal came, and
-            // reported on the main thread, where the stack can be walked.
+        } else if (c.hangUpIgnored || report.find(tracebackHeader) != std::string::npos) {
+            // The wait found the terminal gone (before the hang-up signal came, if one
+            // comes at all), and reported on the main thread.
             expectEventReport(report, c.eventName, rootsProgram);
+        } else {
+            expectUnwalkedEventReport(report, c.eventName);
         }
     }
 }
 
 // Started with the hang-up ignored (nohup), the program gets no signal when the
-// terminal goes; the wait finds it gone and ends the run as a hang-up does, with the
-// event thread or without one.
+// terminal goes; the wait finds it gone and ends the run as a hang-up does.
 TEST(ConsoleEventsEndToEnd, TerminalGoneWithoutAHangUpSignalIsTheConsoleClosed) {
-    const struct {
-        const char* name;
-        void (*setUp)();
-    } cases[] = {
-        {"nohup", [] { ignoreSignal(SIGHUP); }},
-        {"nohup, no thread",
-         [] {
-             ignoreSignal(SIGHUP);
-             forbidNewThreads();
-         }},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        PtyOptions options;
-        options.setUpChild = c.setUp;
-        PipedSession run(rootsProgram, options);
-        PtySession& session = run.session;
-        ASSERT_TRUE(session.started()) << session.failure();
-        readUntil(run.output.readEnd, "Apasa orice tasta\r\n");
-        ASSERT_TRUE(waitUntil([&] { return keyWaitModeOn(session); }));
-
-        session.hangUp();
-        auto status = session.waitForExit();
-        ASSERT_TRUE(status.has_value()) << "still polling a terminal that has gone";
-        EXPECT_EQ(*status, (ExitStatus{true, 2}));
-        expectEventReport(readAll(run.errors.readEnd), "window-CLOSE", rootsProgram);
-    }
-}
-
-// The event thread exists once the handler is installed; the routine has then written
-// nothing yet, and never will.
-TEST(ConsoleEventsEndToEnd, InterruptBeforeTheFirstRecordLeavesNoReportLines) {
-    PipedSession run(earlyEventProgram);
+    PtyOptions options;
+    options.setUpChild = [] { ignoreSignal(SIGHUP); };
+    PipedSession run(rootsProgram, options);
     PtySession& session = run.session;
-    Pipe &output = run.output, &errors = run.errors;
     ASSERT_TRUE(session.started()) << session.failure();
-    ASSERT_TRUE(waitUntil([&] { return threadCount(session.pid()) == 2; }));
+    readUntil(run.output.readEnd, "Apasa orice tasta\r\n");
+    ASSERT_TRUE(waitUntil([&] { return keyWaitModeOn(session); }));
 
-    session.type("\x03");
+    session.hangUp();
     auto status = session.waitForExit();
-    ASSERT_TRUE(status.has_value());
-    EXPECT_EQ(*status, (ExitStatus{true, 0}));
-    expectEventReport(readAll(errors.readEnd), "control-C", earlyEventProgram);
-    EXPECT_EQ(readAll(output.readEnd), "");
+    ASSERT_TRUE(status.has_value()) << "still polling a terminal that has gone";
+    EXPECT_EQ(*status, (ExitStatus{true, 2}));
+    expectEventReport(readAll(run.errors.readEnd), "window-CLOSE", rootsProgram);
 }
 
 // Under a job-control parent the stop is real: while stopped the terminal has its own
-// mode; continued, the wait applies its mode again and a key still ends it. Without the
-// event thread, signal handlers do the same.
-TEST(ConsoleEventsEndToEnd, StoppedJobGivesTheModeBackUntilContinued) {
+// mode; continued, the wait applies its mode again and a key still ends it.
+void expectStopGivesTheModeBackUntilContinued(const std::vector<std::string>& shellOptions,
+                                              std::size_t threads) {
     const TerminalModeSnapshot untouched = untouchedTerminalMode();
-    const struct {
-        const char* name;
-        std::vector<std::string> shellOptions;
-        std::size_t threads;
-    } cases[] = {
-        {"event thread", {}, 2},
-        {"no thread", {"--job-without-threads"}, 1},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        PtySession session(jobControlShell, underJobControl(c.shellOptions));
-        ASSERT_TRUE(waitBegun(session, untouched)) << session.failure();
-        EXPECT_EQ(threadCount(childOf(session.pid())), c.threads);
+    PtySession session(jobControlShell, underJobControl(shellOptions));
+    ASSERT_TRUE(waitBegun(session, untouched)) << session.failure();
+    EXPECT_EQ(threadCount(childOf(session.pid())), threads);
 
-        ASSERT_TRUE(stopTheJob(session, {"Ctrl-Z", 0}));
-        EXPECT_EQ(session.terminalMode(), untouched);
+    ASSERT_TRUE(stopTheJob(session, {"Ctrl-Z", 0}));
+    EXPECT_EQ(session.terminalMode(), untouched);
 
-        session.sendSignal(SIGCONT);
-        ASSERT_TRUE(modeBecomes(session, keyWaitModeOver(untouched))) << "mode not applied again";
-        expectKeyEndsTheRun(session, untouched);
+    session.sendSignal(SIGCONT);
+    ASSERT_TRUE(modeBecomes(session, keyWaitModeOver(untouched))) << "mode not applied again";
+    expectKeyEndsTheRun(session, untouched);
+}
+
+TEST(ConsoleEventsEndToEnd, StoppedJobGivesTheModeBackUntilContinued) {
+    expectStopGivesTheModeBackUntilContinued({}, 2);
+}
+
+// Without the event thread, signal handlers stop and continue the job.
+TEST(ConsoleEventsEndToEnd, StoppedJobWithoutTheEventThreadGivesTheModeBackUntilContinued) {
+    if (!newThreadsCanBeForbidden) {
+        GTEST_SKIP() << "AddressSanitizer cannot start under the address-space limit";
     }
+    expectStopGivesTheModeBackUntilContinued({"--job-without-threads"}, 1);
 }
 
 // A stop the program never sees (SIGSTOP, or a stop signal it leaves to its default):

@@ -1,6 +1,5 @@
 #include "tests/support/child_setup.h"
 
-#include <grp.h>
 #include <linux/audit.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
@@ -13,8 +12,6 @@
 
 namespace zolvex::testing {
 namespace {
-
-constexpr uid_t nobody = 65534;
 
 #if defined(__x86_64__)
 constexpr std::uint32_t nativeArchitecture = AUDIT_ARCH_X86_64;
@@ -48,18 +45,13 @@ void limitResource(int resource, rlim_t soft, rlim_t hard) {
     if (setrlimit(static_cast<__rlimit_resource>(resource), &limit) != 0) _exit(setUpFailed);
 }
 
-void runAsUnprivilegedUser() {
-    if (geteuid() != 0) return;
-    if (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0) {
-        _exit(setUpFailed);
-    }
-}
-
 void forbidNewThreads() {
-    // The user first, the limit after: a user already over its limit when it is taken
-    // on could not even start the program.
-    runAsUnprivilegedUser();
-    limitResource(RLIMIT_NPROC, 0);
+    // A thread's stack is as large as the stack limit, so the limit of the address space
+    // leaves no room for one: 8 MiB for the whole program, which alone needs about 2
+    // (linked statically) or 6 (dynamically).
+    constexpr rlim_t eightMiB = 8 << 20;
+    limitResource(RLIMIT_STACK, eightMiB);
+    limitResource(RLIMIT_AS, eightMiB);
 }
 
 void ignoreSignal(int signalNumber) {

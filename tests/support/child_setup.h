@@ -1,5 +1,5 @@
 // The set-up a test gives a program's process just before it starts, as a shell
-// (ulimit, trap '' SIG, su) or a sandbox (a system-call filter) would. For
+// (ulimit, trap '' SIG) or a sandbox (a system-call filter) would. For
 // PtyOptions::setUpChild. A set-up that cannot be made ends the process with status
 // 126, so that no program ever runs in a setting other than the test meant.
 #pragma once
@@ -15,12 +15,24 @@ inline void limitResource(int resource, rlim_t limit) {
     limitResource(resource, limit, limit);
 }
 
-// Run as root: becomes nobody. Otherwise the process already is an ordinary user.
-void runAsUnprivilegedUser();
-
-// No process limit binds root, so the user is an ordinary one; the limit is then 0: the
-// program can create no thread at all.
+// An address-space limit smaller than one thread's stack (ulimit -s 8192; ulimit -v
+// 8192): the program runs, but can create no thread. It binds root as well, unlike a
+// process limit, and needs no other user, who might not reach the program's file.
 void forbidNewThreads();
+
+// AddressSanitizer's shadow memory needs far more address space than that limit leaves,
+// so a sanitized program cannot even start under it.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool newThreadsCanBeForbidden = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool newThreadsCanBeForbidden = false;
+#else
+inline constexpr bool newThreadsCanBeForbidden = true;
+#endif
+#else
+inline constexpr bool newThreadsCanBeForbidden = true;
+#endif
 
 // The signal is ignored when the program starts.
 void ignoreSignal(int signalNumber);
