@@ -8,6 +8,7 @@ import os
 import pty
 import select
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -16,6 +17,8 @@ import unittest
 WINE = os.environ["ROOTS_WINE"]
 BUILD = os.environ["ROOTS_WINDOWS_BUILD"]
 ROOTS = os.path.join(BUILD, "roots.exe")
+# "emulator": 32-bit programs run under a user-mode emulator (run-wine-tests tells).
+EMULATED = os.environ.get("ROOTS_WINE_ROUTE") == "emulator"
 
 REPORT = b"".join(
     line + b"\r\n"
@@ -306,27 +309,46 @@ class DiskFileOutput(unittest.TestCase):
 
 
 class ProcessorFaults(unittest.TestCase):
+    # Wine on 32-bit x86 tells an access violation and an integer divide from other
+    # faults by the processor's trap number in the signal context; a user-mode emulator
+    # leaves it out, and wine then names another kind (an illegal instruction, a
+    # floating-point exception). There the test checks what the emulator does give: a
+    # processor fault's report, its status, and a traceback from the faulting routine.
     CASES = [
-        ("null", 157, "Program Exception - access violation", True),
-        ("stack", 170, "Program Exception - stack overflow", False),
-        ("illegal", 159, "Program Exception - illegal instruction", True),
-        ("divide", 161, "Program Exception - integer divide by zero", True),
+        # fault, message, text, traceback starts in the announced routine, kind told
+        # by the trap number
+        ("null", 157, "Program Exception - access violation", True, True),
+        ("stack", 170, "Program Exception - stack overflow", False, False),
+        ("illegal", 159, "Program Exception - illegal instruction", True, False),
+        ("divide", 161, "Program Exception - integer divide by zero", True, True),
     ]
+    PROCESSOR_FAULT_MESSAGES = range(157, 173)
 
     def test_reported_from_the_faulting_instruction(self):
         program = os.path.join(BUILD, "faulting_program.exe")
-        for fault, message, text, in_announced_routine in self.CASES:
+        for fault, message, text, in_announced_routine, kind_by_trap in self.CASES:
             with self.subTest(fault=fault):
                 session = WineSession([program, fault])
                 try:
                     status = session.wait(START_BOUND)
                 finally:
                     session.close()
-                self.assertEqual(status, message)
                 # A stack overflow's traceback fills the report text and its last row is
                 # cut, so only the first lines are taken whole.
                 lines = session.errors.decode().split("\r\n")
-                self.assertEqual(lines[0], "zolvex: severe (%d): %s" % (message, text))
+                if kind_by_trap and EMULATED:
+                    sys.stderr.write(
+                        "\n    %s: message %s under the emulator, which gives wine no trap"
+                        " number; checked as a processor fault, not its kind\n" % (fault, status)
+                    )
+                    self.assertIn(status, self.PROCESSOR_FAULT_MESSAGES)
+                    self.assertTrue(
+                        lines[0].startswith("zolvex: severe (%d): Program Exception - " % status),
+                        lines[0],
+                    )
+                else:
+                    self.assertEqual(status, message)
+                    self.assertEqual(lines[0], "zolvex: severe (%d): %s" % (message, text))
                 self.assertEqual(lines[1], HEADER)
                 # The image name is cut at 17 characters; the PC column starts at 19.
                 self.assertEqual(lines[2][:19], "faulting_program.  ")
