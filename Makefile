@@ -2,7 +2,7 @@
 # work; this file only checks that the tools are there and names the Debian package of
 # any that is missing.
 .PHONY: run test build program install package sanitize-test check-tools check-test-tools \
-	clean windows windows-test
+	clean windows windows-test windows64-test arm64-test
 
 BUILD_DIR := build
 PREFIX ?= /usr/local
@@ -52,9 +52,19 @@ windows: check-tools
 	cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
 	cmake --build build-windows
 
-# The Windows program under wine: tests/windows/run-wine-tests.
+# The Windows program under wine: tests/windows/run-wine-tests. windows-test takes the
+# 32-bit build (the 64-bit one where 32-bit wine cannot run); windows64-test the 64-bit.
 windows-test: check-tools
 	tests/windows/run-wine-tests
 
+windows64-test: check-tools
+	tests/windows/run-wine-tests 64
+
+# The program and its whole suite cross-built for arm64 Linux and run there or under
+# qemu-aarch64: tests/arm64/run-arm64-tests. tools/setup-cross-testing (as root) installs
+# what these targets need.
+arm64-test: check-tools
+	tests/arm64/run-arm64-tests
+
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-windows build-windows64 build-arm64

@@ -32,7 +32,9 @@ TEST(ProcessorFaults, ReportedAsSevereErrorsOfTheirKind) {
         {"null", 157, "Program Exception - access violation", true},
         {"stack", 170, "Program Exception - stack overflow", false},
         {"illegal", 159, "Program Exception - illegal instruction", true},
+#if !defined(__aarch64__)  // AArch64 divides by zero without a fault: the quotient is 0
         {"divide", 161, "Program Exception - integer divide by zero", true},
+#endif
         {"null-while-waiting", 157, "Program Exception - access violation", false},
     };
     for (const auto& c : cases) {

@@ -45,7 +45,12 @@ FAULTS_FOR_REAL void accessNull() {
 }
 
 [[gnu::noinline]] void executeIllegal() {
+#if defined(__aarch64__)
+    // AArch64's trap instruction is a breakpoint (SIGTRAP); UDF is the undefined one.
+    asm volatile("udf #0");
+#else
     __builtin_trap();
+#endif
 }
 
 // The terminal is in the wait's mode when the fault comes: the end must give it back.
