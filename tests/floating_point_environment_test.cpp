@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cfenv>
+#include <cstdint>
 #include <cstring>
 
 namespace zolvex::run_control {
@@ -21,6 +23,27 @@ TEST(FloatingPointEnvironment, DenormalResultsSurviveUntilFlushToZero) {
     EXPECT_EQ(denormalResult(), 0.0f);
     initializeFloatingPointEnvironment();  // both denormal modes off again
     EXPECT_NE(denormalResult(), 0.0f);
+}
+
+volatile float one = 1.0f;
+volatile float three = 3.0f;
+
+std::uint32_t bitsOf(float value) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &value, sizeof bits);
+    return bits;
+}
+
+// Whatever rounding came before, the run rounds to nearest: 1/3 = 0x3EAAAAAA.AA... goes
+// up in magnitude on both signs, which no directed mode does.
+TEST(FloatingPointEnvironment, RoundsToNearestWhateverModeCameBefore) {
+    for (int earlier : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO, FE_TONEAREST}) {
+        SCOPED_TRACE(earlier);
+        ASSERT_EQ(std::fesetround(earlier), 0);
+        initializeFloatingPointEnvironment();
+        EXPECT_EQ(bitsOf(one / three), 0x3EAAAAABu);
+        EXPECT_EQ(bitsOf(-one / three), 0xBEAAAAABu);
+    }
 }
 
 #if defined(__x86_64__) || defined(__i386__)
