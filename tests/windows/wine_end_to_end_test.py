@@ -20,21 +20,9 @@ ROOTS = os.path.join(BUILD, "roots.exe")
 # "emulator": 32-bit programs run under a user-mode emulator (run-wine-tests tells).
 EMULATED = os.environ.get("ROOTS_WINE_ROUTE") == "emulator"
 
-REPORT = b"".join(
-    line + b"\r\n"
-    for line in [
-        b"  Valorile aproximative si exacte",
-        b"x1a:          -0.02501488",
-        b"x1aMod, x1T:  -0.02501564 -0.025015645",
-        b"",
-        b"x2a, x2T:    -39.97498   -39.974984",
-        b"",
-        b" Erori relative in x1; x1_modificat, x2:",
-        b"  3.0677194E-05  0.0000000E+00  0.0000000E+00",
-        b"",
-        b"Apasa orice tasta",
-    ]
-)
+# The report that every run prints, byte for byte: the tests' one copy of it.
+with open(os.path.join(os.path.dirname(__file__), "..", "expected_report.txt"), "rb") as f:
+    REPORT = f.read()
 HEADER = "Image              PC        Routine            Line        Source             "
 WRITE_FAILURE = "zolvex: severe (38): error during write, unit -1, file CONOUT$"
 
