@@ -34,12 +34,56 @@ TEST(ProgressLine, SaysTheShareTheRateAndTheTimeLeft) {
     }
 }
 
+// On a terminal of each width the line keeps what fits in all but the last column,
+// dropping the rate first, then the time left, then the counts.
+TEST(ProgressLine, FitsTheTerminalsWidth) {
+    const std::string full = "  0.8%  2000000 of 254000000 values  1.0 M/s  4 min 12 s left";
+    const std::string withoutRate = "  0.8%  2000000 of 254000000 values  4 min 12 s left";
+    const std::string counts = "  0.8%  2000000 of 254000000 values";
+    const struct {
+        std::size_t width;
+        std::string line;
+    } cases[] = {
+        {report_output::verification::unknownWidth, full},
+        {200, full},
+        {62, full},         // the last column left free
+        {61, withoutRate},  // one short: the rate goes first
+        {53, withoutRate},
+        {52, counts},
+        {36, counts},
+        {35, "0.8%"},
+        {5, "0.8%"},
+        {4, "0.8"},
+        {1, ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(describeProgress(2000000, 254000000, 2s, c.width), c.line) << c.width;
+    }
+    // Whatever the state, no width gets a line that reaches its last column.
+    for (std::size_t width = 1; width <= 80; ++width) {
+        for (const std::uint64_t done : {0ull, 1ull, 4294967295ull, 4294967296ull}) {
+            EXPECT_LT(describeProgress(done, 4294967296, 3725s, width).size(), width)
+                << done << " at " << width;
+        }
+    }
+}
+
 const std::string verifyDigits = VERIFY_DIGITS;
 
 // The summary verify-digits ends with, for `count` binary64 values.
 std::string summaryOf(const std::string& screen) {
     const auto start = screen.rfind("binary64: ");
     return start == std::string::npos ? "" : screen.substr(start);
+}
+
+// What was drawn between carriage returns before the summary.
+std::vector<std::string> drawingsBefore(const std::string& screen, const std::string& summary) {
+    std::vector<std::string> drawings;
+    std::istringstream before(screen.substr(0, screen.size() - summary.size()));
+    for (std::string drawing; std::getline(before, drawing, '\r');) {
+        if (!drawing.empty()) drawings.push_back(drawing);
+    }
+    return drawings;
 }
 
 TEST(ProgressLine, ShownOnATerminalAndErasedBeforeTheSummary) {
@@ -57,16 +101,30 @@ TEST(ProgressLine, ShownOnATerminalAndErasedBeforeTheSummary) {
 
     // Each drawing, between carriage returns, covers the line: the first shows the
     // start, the last blanks what was there, and the summary then writes over it.
-    std::vector<std::string> drawings;
-    std::istringstream before(screen.substr(0, screen.size() - summary.size()));
-    for (std::string drawing; std::getline(before, drawing, '\r');) {
-        if (!drawing.empty()) drawings.push_back(drawing);
-    }
+    const std::vector<std::string> drawings = drawingsBefore(screen, summary);
     ASSERT_GE(drawings.size(), 2u) << screen;
     EXPECT_EQ(drawings.front(), "  0.0%  0 of 2000 values");
     const std::string& lastShown = drawings[drawings.size() - 2];
     EXPECT_EQ(drawings.back(), std::string(lastShown.find_last_not_of(' ') + 1, ' ')) << screen;
     EXPECT_EQ(screen.substr(screen.size() - summary.size() - 1, 1), "\r") << screen;
+}
+
+// The width comes from the terminal itself: on a narrow one no drawing, blanks
+// included, reaches the last column.
+TEST(ProgressLine, NeverWiderThanTheTerminal) {
+    PtyOptions options;
+    options.arguments = {"binary64", "2000"};
+    options.columns = 20;
+    PtySession session(verifyDigits, options);
+    ASSERT_TRUE(session.started()) << session.failure();
+    ASSERT_TRUE(session.waitForExit(60s).has_value());
+    const std::string& screen = session.screen();
+    const std::string summary = summaryOf(screen);
+    ASSERT_NE(summary, "") << screen;
+    const std::vector<std::string> drawings = drawingsBefore(screen, summary);
+    ASSERT_GE(drawings.size(), 2u) << screen;
+    EXPECT_EQ(drawings.front(), "0.0%");
+    for (const auto& drawing : drawings) EXPECT_LE(drawing.size(), 19u) << drawing;
 }
 
 TEST(ProgressLine, NothingOnStandardErrorThatIsNoTerminal) {

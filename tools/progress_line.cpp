@@ -1,7 +1,9 @@
 #include "tools/progress_line.h"
 
+#include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace zolvex::report_output::verification {
@@ -43,20 +45,44 @@ void writeToStandardError(const std::string& text) {
     std::fflush(stderr);
 }
 
+// Asked at every drawing, so that a terminal made narrower during the run is followed.
+std::size_t standardErrorWidth() {
+    winsize size{};
+    if (ioctl(STDERR_FILENO, TIOCGWINSZ, &size) != 0) return unknownWidth;
+    return size.ws_col;
+}
+
+// The characters a line of `length` may show without wrapping: a line that fills the
+// last column leaves the cursor past it on some terminals, where the next carriage
+// return would then miss the line.
+std::size_t fittingLength(std::size_t length, std::size_t terminalWidth) {
+    return terminalWidth == unknownWidth ? length : std::min(length, terminalWidth - 1);
+}
+
 }  // namespace
 
 std::string describeProgress(std::uint64_t done, std::uint64_t total,
-                             std::chrono::duration<double> elapsed) {
+                             std::chrono::duration<double> elapsed, std::size_t terminalWidth) {
     const double share = total == 0 ? 1.0 : static_cast<double>(done) / static_cast<double>(total);
     char text[96];
-    std::snprintf(text, sizeof text, "%5.1f%%  %llu of %llu values", 100 * share,
+    std::snprintf(text, sizeof text, "%5.1f%%", 100 * share);
+    const std::string percent = text;
+    std::snprintf(text, sizeof text, "  %llu of %llu values",
                   static_cast<unsigned long long>(done), static_cast<unsigned long long>(total));
-    std::string line = text;
-    if (done == 0 || elapsed < 100ms) return line;
-    const double rate = static_cast<double>(done) / elapsed.count();
-    line += "  " + shortCount(rate) + "/s";
-    if (done < total) line += "  " + shortDuration(static_cast<double>(total - done) / rate) + " left";
-    return line;
+    const std::string counts = percent + text;
+    std::string rate, left;
+    if (done != 0 && elapsed >= 100ms) {
+        const double perSecond = static_cast<double>(done) / elapsed.count();
+        rate = "  " + shortCount(perSecond) + "/s";
+        if (done < total) {
+            left = "  " + shortDuration(static_cast<double>(total - done) / perSecond) + " left";
+        }
+    }
+    const std::string shareAlone = percent.substr(percent.find_first_not_of(' '));
+    for (const std::string& line : {counts + rate + left, counts + left, counts, shareAlone}) {
+        if (fittingLength(line.size(), terminalWidth) == line.size()) return line;
+    }
+    return shareAlone.substr(0, fittingLength(shareAlone.size(), terminalWidth));
 }
 
 ProgressLine::ProgressLine(std::uint64_t total, const std::atomic<std::uint64_t>& done)
@@ -83,19 +109,23 @@ void ProgressLine::showUntilStopped() {
 }
 
 // Over what was there: a shorter line is padded with blanks, and the cursor is left at
-// the start of the line, where other output overwrites it.
+// the start of the line, where other output overwrites it. Neither the line nor its
+// padding is wider than the terminal is now.
 void ProgressLine::draw() {
+    const std::size_t width = standardErrorWidth();
     const std::string line = describeProgress(done_.load(std::memory_order_relaxed), total_,
-                                              std::chrono::steady_clock::now() - start_);
+                                              std::chrono::steady_clock::now() - start_, width);
     std::string text = "\r" + line;
-    if (line.size() < shownLength_) text.append(shownLength_ - line.size(), ' ');
+    const std::size_t covered = fittingLength(shownLength_, width);
+    if (line.size() < covered) text.append(covered - line.size(), ' ');
     shownLength_ = line.size();
     writeToStandardError(text + "\r");
 }
 
 void ProgressLine::erase() {
     if (shownLength_ == 0) return;
-    writeToStandardError("\r" + std::string(shownLength_, ' ') + "\r");
+    const std::size_t width = standardErrorWidth();
+    writeToStandardError("\r" + std::string(fittingLength(shownLength_, width), ' ') + "\r");
     shownLength_ = 0;
 }
 

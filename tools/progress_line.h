@@ -13,10 +13,17 @@
 
 namespace zolvex::report_output::verification {
 
+// The width of a terminal that reports none: the line is then never shortened.
+inline constexpr std::size_t unknownWidth = 0;
+
 // " 37.5%  1610612736 of 4294967296 values  10.2 M/s  4 min 12 s left"; the rate and
-// the time left only once some time has passed and some values are done.
+// the time left only once some time has passed and some values are done. On a terminal
+// `terminalWidth` columns wide the line is at most terminalWidth - 1 characters, so that
+// it never wraps and a redraw covers all of it: what does not fit goes, the rate first,
+// then the time left, then the counts, the share last.
 std::string describeProgress(std::uint64_t done, std::uint64_t total,
-                             std::chrono::duration<double> elapsed);
+                             std::chrono::duration<double> elapsed,
+                             std::size_t terminalWidth = unknownWidth);
 
 class ProgressLine {
   public:
