@@ -11,7 +11,8 @@
 // when the shell started, as bash does. A SIGCONT sent to the shell is its `fg`: the job
 // gets the terminal and is continued. With --background the job starts in the
 // background, as `PROGRAM &` does, until that first `fg`. With --job-without-threads
-// the job runs as an ordinary user whose process limit lets it create no thread.
+// the job runs under an address-space limit smaller than a thread's stack, so it can
+// create no thread.
 //
 // The shell ends as the job ends: with its exit status, or by its signal. After 30
 // seconds it kills the job and exits with 124, so no test waits for ever.
