@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -328,6 +329,52 @@ TEST(ConsoleEventsEndToEnd, ContinuedWaitTakesItsModeAgainWhateverStoppedIt) {
         expectKeyEndsTheRun(session, untouched);
         EXPECT_EQ(session.screen().size(), shownBeforeTheKey) << "the key was echoed";
         EXPECT_EQ(session.takePendingInput(), "k");
+    }
+}
+
+// The state letter of /proc/PID/stat: 'T' while stopped.
+char processState(pid_t pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    std::size_t afterName = text.rfind(") ");
+    return afterName == std::string::npos ? '?' : text[afterName + 2];
+}
+
+// A SIGSTOP, then `bg`: the wait goes on in the background and the shell keeps the
+// terminal. bash puts its own mode back at the stop; dash, mksh and busybox ash leave
+// the wait's mode on, which is then still the run's to give back when it ends.
+TEST(ConsoleEventsEndToEnd, WaitContinuedInTheBackgroundLeavesNoModeBehind) {
+    const TerminalModeSnapshot untouched = untouchedTerminalMode();
+    const struct {
+        const char* name;
+        std::vector<std::string> shellOptions;
+        TerminalModeSnapshot modeWhileStopped;
+    } cases[] = {
+        {"shell puts its mode back", {"--restore-mode-on-stop"}, untouched},
+        {"shell leaves the wait's mode", {}, keyWaitModeOver(untouched)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> shellOptions = c.shellOptions;
+        shellOptions.push_back("--continue-in-background");
+        PtySession session(jobControlShell, underJobControl(shellOptions));
+        ASSERT_TRUE(waitBegun(session, untouched)) << session.failure();
+        const pid_t job = childOf(session.pid());
+
+        ASSERT_TRUE(stopTheJob(session, {"SIGSTOP", SIGSTOP}));
+        EXPECT_EQ(session.terminalMode(), c.modeWhileStopped);
+        session.sendSignal(SIGCONT);
+        ASSERT_TRUE(waitUntil([&] { return processState(job) != 'T'; })) << "not continued";
+        // Time for the continue to be handled before the run is ended.
+        EXPECT_TRUE(session.stillRunningAfter(300ms));
+        EXPECT_EQ(session.terminalMode(), c.modeWhileStopped)
+            << "a background job took the terminal";
+
+        ASSERT_EQ(kill(job, SIGTERM), 0);
+        auto status = session.waitForExit();
+        ASSERT_TRUE(status.has_value()) << "still running after SIGTERM";
+        EXPECT_EQ(*status, (ExitStatus{false, SIGTERM}));
+        EXPECT_EQ(session.terminalMode(), untouched);
     }
 }
 

@@ -142,7 +142,11 @@ void resumeTerminalMode() {
         s.stopped = false;
         if (s.wanted && !s.ended) {
             if (!inForeground(s.descriptor)) {
-                s.applied = false;  // whoever has the foreground owns the mode now
+                // Another job has the terminal. If it still has the wait's mode (a shell
+                // that does not put its own back on a stop), it is ours to give back.
+                termios now{};
+                if (tcgetattr(s.descriptor, &now) != 0 || !sameMode(now, keyWaitMode(s.userMode)))
+                    s.applied = false;
             } else if (termios now{}; tcgetattr(s.descriptor, &now) == 0) {
                 // Still the wait's own mode: nobody touched the terminal while stopped.
                 // Anything else is the user's mode now, stty changes included.

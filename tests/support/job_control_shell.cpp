@@ -3,16 +3,17 @@
 // leader alone forms an orphaned group, whose stops the terminal discards; under this
 // parent, Ctrl-Z really stops the job.
 //
-//   job_control_shell [--background] [--restore-mode-on-stop] [--job-without-threads]
-//                     PROGRAM [ARGUMENTS...]
+//   job_control_shell [--background] [--restore-mode-on-stop] [--continue-in-background]
+//                     [--job-without-threads] PROGRAM [ARGUMENTS...]
 //
 // When the job stops, the shell takes the terminal back and writes "[job stopped]"
 // on it; with --restore-mode-on-stop it first puts back the terminal's mode as it was
 // when the shell started, as bash does. A SIGCONT sent to the shell is its `fg`: the job
-// gets the terminal and is continued. With --background the job starts in the
-// background, as `PROGRAM &` does, until that first `fg`. With --job-without-threads
-// the job runs under an address-space limit smaller than a thread's stack, so it can
-// create no thread.
+// gets the terminal and is continued; with --continue-in-background it is `bg`: the job
+// is continued and the shell keeps the terminal. With --background the job starts in
+// the background, as `PROGRAM &` does, until that first `fg`. With
+// --job-without-threads the job runs under an address-space limit smaller than a
+// thread's stack, so it can create no thread.
 //
 // The shell ends as the job ends: with its exit status, or by its signal. After 30
 // seconds it kills the job and exits with 124, so no test waits for ever.
@@ -47,7 +48,8 @@ void setIgnored(int signalNumber) {
 }
 
 struct JobOptions {
-    bool background = false, restoreModeOnStop = false, withoutThreads = false;
+    bool background = false, restoreModeOnStop = false, continueInBackground = false,
+         withoutThreads = false;
 };
 
 [[noreturn]] void startJob(char** argv, const sigset_t& originalMask, const JobOptions& options) {
@@ -85,11 +87,12 @@ int main(int argc, char** argv) {
     for (; first < argc && argv[first][0] == '-'; ++first) {
         options.background |= std::strcmp(argv[first], "--background") == 0;
         options.restoreModeOnStop |= std::strcmp(argv[first], "--restore-mode-on-stop") == 0;
+        options.continueInBackground |= std::strcmp(argv[first], "--continue-in-background") == 0;
         options.withoutThreads |= std::strcmp(argv[first], "--job-without-threads") == 0;
     }
     if (first == argc) {
         say("usage: job_control_shell [--background] [--restore-mode-on-stop] "
-            "[--job-without-threads] PROGRAM [ARGUMENTS...]\n");
+            "[--continue-in-background] [--job-without-threads] PROGRAM [ARGUMENTS...]\n");
         return 2;
     }
     termios shellMode{};
@@ -117,7 +120,7 @@ int main(int argc, char** argv) {
             _exit(124);
         }
         if (signalNumber == SIGCONT) {
-            tcsetpgrp(terminalDescriptor, job);
+            if (!options.continueInBackground) tcsetpgrp(terminalDescriptor, job);
             kill(-job, SIGCONT);
             continue;
         }
