@@ -37,7 +37,8 @@ int writeAll(Handle handle, const char* bytes, std::size_t length);
 // from one that is open, but not for writing, is a write failure like any other.
 bool isInvalidHandleError(int errorCode);
 
-// Sets the end of the file at its current position. Returns 0 or the error code.
+// Sets the end of the file at its current position, unless no write can land there.
+// Returns 0 or the error code.
 int setEndOfFile(Handle handle);
 
 }  // namespace zolvex::platform

@@ -18,7 +18,7 @@ Status ConsoleOutputDevice::writeRecord(const char* bytes, std::size_t length) {
     if (!present_) return Status::success();
     // The cut comes before the first record, not after it: whatever ends the process in
     // between, the file never holds that record followed by older data. A cut that fails
-    // writes nothing.
+    // writes nothing; where no write can land, the file is not cut.
     if (endOfFilePending_) {
         endOfFilePending_ = false;  // cleared whether the cut succeeds or not
         if (const int error = platform::setEndOfFile(handle_)) {

@@ -203,7 +203,7 @@ std::string fileWithOlderData(const char* name, const std::string& older) {
 // cannot be written, or a file that may grow no further, is a write failure.
 TEST(RootsOutput, FailedWriteReportsMessage38WithoutWaiting) {
     const std::string readOnlyPath = fileWithOlderData("read_only", "OLD\r\n");
-    const std::string sizeLimitedPath = fileWithOlderData("size_limited", "");
+    const std::string sizeLimitedPath = fileWithOlderData("size_limited", "OLD\r\n");
     Descriptor full(open("/dev/full", O_WRONLY | O_CLOEXEC));
     Descriptor readOnly(open(readOnlyPath.c_str(), O_RDONLY | O_CLOEXEC));
     Descriptor directory(open("/tmp", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
@@ -246,7 +246,7 @@ TEST(RootsOutput, FailedWriteReportsMessage38WithoutWaiting) {
     }
     // A file that cannot be written to is never cut.
     EXPECT_EQ(readFile(readOnlyPath), "OLD\r\n");
-    EXPECT_EQ(readFile(sizeLimitedPath), "");
+    EXPECT_EQ(readFile(sizeLimitedPath), "OLD\r\n");
     unlink(readOnlyPath.c_str());
     unlink(sizeLimitedPath.c_str());
 }

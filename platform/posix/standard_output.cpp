@@ -2,6 +2,7 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,6 +21,13 @@ int waitUntilWritable(int descriptor) {
         if (errno != EINTR) return errno;
     }
     return 0;
+}
+
+// A write at or past the file-size limit lands nowhere (EFBIG), whatever the file holds.
+bool beyondFileSizeLimit(off_t position) {
+    rlimit sizeLimit{};
+    return getrlimit(RLIMIT_FSIZE, &sizeLimit) == 0 && sizeLimit.rlim_cur != RLIM_INFINITY &&
+           static_cast<rlim_t>(position) >= sizeLimit.rlim_cur;
 }
 
 }  // namespace
@@ -74,6 +82,7 @@ int setEndOfFile(Handle handle) {
     const int descriptor = static_cast<int>(handle);
     const off_t position = lseek(descriptor, 0, SEEK_CUR);
     if (position < 0) return errno;
+    if (beyondFileSizeLimit(position)) return 0;  // the write reports EFBIG; nothing is cut
     while (ftruncate(descriptor, position) != 0) {
         if (errno != EINTR) return errno;
     }
