@@ -111,34 +111,57 @@ std::size_t fillPipe(int writeEnd) {
     return filled;
 }
 
-// The program's own handler faults while the report of a failed write waits for a full
-// standard error, holding its lock: the fault's report must neither wait for that lock
-// nor for the traceback in progress, and the run ends with the fault's status.
+// A fault while standard error is held up by a failed write's report, which keeps its
+// lock: in a handler on the same thread (its report must not wait for itself), or on
+// another thread that never lets go (its report waits a second, then writes all the
+// same). The run ends with the fault's status and the terminal's mode given back.
 TEST(ProcessorFaults, FaultWhileAReportHoldsStandardErrorStillEndsTheRun) {
-    const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(full, 0);
-    Pipe errors;
-    const std::size_t filler = fillPipe(errors.writeEnd);
-    PtyOptions options;
-    options.arguments = {"null-while-reporting"};
-    options.standardOutput = full;
-    options.standardError = errors.writeEnd;
-    PtySession session(FAULTING_PROGRAM, options);
-    close(full);
-    errors.closeWrite();
-    ASSERT_TRUE(session.started()) << session.failure();
-    ASSERT_TRUE(session.stillRunningAfter(500ms)) << "the report was not held up";
+    for (const char* fault : {"null-while-reporting", "null-while-another-thread-reports"}) {
+        SCOPED_TRACE(fault);
+        const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
+        ASSERT_GE(full, 0);
+        Pipe errors;
+        const std::size_t filler = fillPipe(errors.writeEnd);
+        PtyOptions options;
+        options.arguments = {fault};
+        options.standardOutput = full;
+        options.standardError = errors.writeEnd;
+        PtySession session(FAULTING_PROGRAM, options);
+        close(full);
+        errors.closeWrite();
+        ASSERT_TRUE(session.started()) << session.failure();
+        ASSERT_TRUE(session.stillRunningAfter(500ms)) << "the report was not held up";
 
-    const std::string written = readAll(errors.readEnd, 10s);
-    const auto status = session.waitForExit(1s);
-    ASSERT_TRUE(status.has_value()) << "still running: the fault's report waits for ever";
-    EXPECT_EQ(*status, (ExitStatus{true, 157}));
-    ASSERT_GE(written.size(), filler);
-    const std::string report = written.substr(filler);
-    EXPECT_NE(report.find("zolvex: severe (157): Program Exception - access violation\r\n"),
-              std::string::npos)
-        << report;
-    EXPECT_EQ(session.terminalMode(), session.initialTerminalMode());
+        const std::string written = readAll(errors.readEnd, 10s);
+        const auto status = session.waitForExit(1s);
+        ASSERT_TRUE(status.has_value()) << "still running: the fault's report waits for ever";
+        EXPECT_EQ(*status, (ExitStatus{true, 157}));
+        ASSERT_GE(written.size(), filler);
+        const std::string report = written.substr(filler);
+        EXPECT_NE(report.find("zolvex: severe (157): Program Exception - access violation\r\n"),
+                  std::string::npos)
+            << report;
+        EXPECT_EQ(session.terminalMode(), session.initialTerminalMode());
+    }
+}
+
+// The report of a fault faults in turn (its stack walk meets stack and frame pointers
+// outside any stack): the second fault does not start another report, but ends the process by
+// its signal, with the terminal's mode given back.
+TEST(ProcessorFaults, FaultInsideTheReportEndsTheProcessByItsSignal) {
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "the broken stack pointer is set up on x86-64 only";
+#endif
+    PtyOptions options;
+    options.arguments = {"fault-in-the-report"};
+    options.setUpChild = [] { limitResource(RLIMIT_CORE, 0); };
+    PipedSession run(FAULTING_PROGRAM, options);
+    ASSERT_TRUE(run.session.started()) << run.session.failure();
+    const auto status = run.session.waitForExit(10s);
+    ASSERT_TRUE(status.has_value()) << "still running after a fault inside the report";
+    EXPECT_EQ(*status, (ExitStatus{false, SIGSEGV}));
+    EXPECT_EQ(readAll(run.errors.readEnd, 5s), "") << "a report was written after all";
+    EXPECT_EQ(run.session.terminalMode(), run.session.initialTerminalMode());
 }
 
 // A system-call filter refuses the alternate signal stack: the program says at start-up

@@ -1,7 +1,14 @@
 // The run frame around a routine that faults in the way its one argument names: null,
-// stack, illegal, divide, null-while-waiting (after the keystroke wait's first look) or
-// null-while-reporting (POSIX: in a signal handler of the program's own, 200 ms into a
-// report that standard error holds up: the test gives it a full pipe).
+// stack, illegal, divide, null-while-waiting (after the keystroke wait's first look),
+// and on POSIX:
+//   null-while-reporting: in a signal handler of the program's own, 200 ms into a report
+//     that standard error holds up (the test gives it a full pipe);
+//   null-while-another-thread-reports: after the wait's first look, while another thread
+//     holds standard error for good, stuck in a handler in the middle of its report
+//     (held up the same way);
+//   fault-in-the-report (x86-64): after the wait's first look, an illegal instruction with
+//     the stack and frame pointers outside any stack, so that the report's stack walk
+//     faults too.
 // Before faulting it prints, on standard output, where the faulting routine lies as the
 // traceback shows addresses ("routine <hex>"), so a test can tell that the traceback
 // starts at the faulting instruction.
@@ -15,8 +22,12 @@
 #include "run_control/run_frame.h"
 
 #if !defined(_WIN32)
+#include <pthread.h>
 #include <signal.h>
 #include <sys/time.h>
+#include <time.h>
+
+#include <thread>
 #endif
 
 namespace {
@@ -73,6 +84,37 @@ void faultInTheAlarm(int) {
     setitimer(ITIMER_REAL, &inAMoment, nullptr);
     zolvex::report_output::writeList({zolvex::report_output::OutputItem::ofText("lost")});
 }
+
+void holdForEver(int) {
+    for (;;) pause();
+}
+
+void sleepMilliseconds(long milliseconds) {
+    const timespec interval{0, milliseconds * 1000 * 1000};
+    nanosleep(&interval, nullptr);
+}
+
+// The other thread's report of message 38 waits for a full standard error, holding its
+// lock, when a handler stops that thread for good: the lock is never given back.
+[[gnu::noinline]] void accessNullWhileAnotherThreadReports() {
+    zolvex::run_control::keyWaiting();
+    signal(SIGUSR1, holdForEver);
+    std::thread reporter([] {
+        zolvex::report_output::writeList({zolvex::report_output::OutputItem::ofText("lost")});
+    });
+    sleepMilliseconds(300);
+    pthread_kill(reporter.native_handle(), SIGUSR1);
+    sleepMilliseconds(100);
+    reporter.detach();
+    accessNull();
+}
+
+#if defined(__x86_64__)
+[[gnu::noinline]] void faultInTheReport() {
+    zolvex::run_control::keyWaiting();
+    asm volatile("mov $0x1000, %rsp\n\tmov $0x1000, %rbp\n\tud2");
+}
+#endif
 #endif
 
 FAULTS_FOR_REAL void divideByZero() {
@@ -92,6 +134,10 @@ constexpr Fault faults[] = {
     {"null-while-waiting", accessNullWhileWaiting},
 #if !defined(_WIN32)
     {"null-while-reporting", accessNullWhileReporting},
+    {"null-while-another-thread-reports", accessNullWhileAnotherThreadReports},
+#if defined(__x86_64__)
+    {"fault-in-the-report", faultInTheReport},
+#endif
 #endif
 };
 
@@ -114,7 +160,8 @@ int main(int argc, char** argv) {
     if (chosen == nullptr) {
         std::fprintf(stderr,
                      "usage: faulting_program null|stack|illegal|divide|null-while-waiting|"
-                     "null-while-reporting\n");
+                     "null-while-reporting|null-while-another-thread-reports|"
+                     "fault-in-the-report\n");
         return 2;
     }
     zolvex::run_control::runProgram(announceAndFault);
