@@ -19,6 +19,10 @@ bool claimProcessEnd();
 // a signal handler.
 [[noreturn]] void awaitProcessEnd();
 
+// Lets about a millisecond pass, for a waiter that must not spin. Safe in a signal
+// handler.
+void pauseOneMillisecond();
+
 // Gives back the terminal's mode, then ends the process with the status without running
 // static destructors (another thread may still be using them). Safe in a signal handler.
 [[noreturn]] void exitProcess(int status);

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <thread>
 
+#include "platform/process.h"
 #include "platform/standard_error.h"
 #include "report_output/message_numbers.h"
 #include "run_control/message_catalogue.h"
@@ -26,8 +27,9 @@ constexpr std::size_t messageLinesCapacity = 1024;
 // a processor fault is made in a signal handler: it may neither wait for its own thread,
 // which the fault may have stopped in the middle of a report, nor wait for ever for a
 // thread that may never let go, so it waits a bounded time and then writes all the same.
-// Made of an atomic, which a signal handler may use; its clock and thread identity come
-// from clock_gettime and pthread_self, which it may call too.
+// Made of an atomic, which a signal handler may use. Its clock and thread identity are,
+// under the standard library, clock_gettime and pthread_self, both on POSIX's list of
+// calls safe in a signal handler (pthread_self since POSIX.1-2008 TC1).
 class StandardErrorLock {
   public:
     void lockForReport() {
@@ -39,6 +41,7 @@ class StandardErrorLock {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
         while (!tryTake()) {
             if (std::chrono::steady_clock::now() >= deadline) return false;
+            platform::pauseOneMillisecond();
         }
         return true;
     }

@@ -1,4 +1,5 @@
 // Ending the process on POSIX.
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,6 +16,11 @@ bool claimProcessEnd() {
 
 [[noreturn]] void awaitProcessEnd() {
     for (;;) pause();
+}
+
+void pauseOneMillisecond() {
+    const timespec oneMillisecond{0, 1000 * 1000};
+    nanosleep(&oneMillisecond, nullptr);  // cut short by a signal: the waiter looks again
 }
 
 [[noreturn]] void exitProcess(int status) {

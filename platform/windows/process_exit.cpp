@@ -17,6 +17,10 @@ bool claimProcessEnd() {
     for (;;) Sleep(INFINITE);
 }
 
+void pauseOneMillisecond() {
+    Sleep(1);
+}
+
 [[noreturn]] void exitProcess(int status) {
     // ExitProcess runs no static destructor of the program: another thread (the
     // console-event thread, or the main thread while that one ends the run) may still
