@@ -74,27 +74,10 @@ int eventCodeOf(int signalNumber) {
     }
 }
 
-bool hasDefaultDisposition(int signalNumber) {
-    struct sigaction current {};
-    if (sigaction(signalNumber, nullptr, &current) != 0) return false;
-    return (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_DFL;
-}
-
-// Lets the signal's disposition act on the calling thread now; the signal is blocked
-// again afterwards (if the process still exists).
-void raiseUnblocked(int signalNumber) {
-    sigset_t one, previous;
-    sigemptyset(&one);
-    sigaddset(&one, signalNumber);
-    pthread_sigmask(SIG_UNBLOCK, &one, &previous);
-    raise(signalNumber);
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-}
-
 // A handler function runs, the ignore disposition drops the signal, the default action
 // ends the process (with the mode given back first) or stops it.
 void actOnDisposition(int signalNumber) {
-    if (signalNumber != SIGTSTP && hasDefaultDisposition(signalNumber)) restoreTerminalMode();
+    if (signalNumber != SIGTSTP && hasDefaultAction(signalNumber)) restoreTerminalMode();
     raiseUnblocked(signalNumber);
 }
 

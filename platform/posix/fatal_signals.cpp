@@ -23,6 +23,12 @@ constexpr int fatalSignals[] = {
 #endif
 };
 
+bool dispositionIs(int signalNumber, void (*disposition)(int)) {
+    struct sigaction current {};
+    if (sigaction(signalNumber, nullptr, &current) != 0) return false;
+    return (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == disposition;
+}
+
 void onFatalSignal(int signalNumber) {
     endBySignal(signalNumber);
 }
@@ -41,9 +47,20 @@ void catchUnlessIgnored(int signalNumber) {
 }  // namespace
 
 bool isIgnored(int signalNumber) {
-    struct sigaction current {};
-    if (sigaction(signalNumber, nullptr, &current) != 0) return false;
-    return (current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN;
+    return dispositionIs(signalNumber, SIG_IGN);
+}
+
+bool hasDefaultAction(int signalNumber) {
+    return dispositionIs(signalNumber, SIG_DFL);
+}
+
+void raiseUnblocked(int signalNumber) {
+    sigset_t one, previous;
+    sigemptyset(&one);
+    sigaddset(&one, signalNumber);
+    pthread_sigmask(SIG_UNBLOCK, &one, &previous);
+    raise(signalNumber);
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 void catchFatalSignals() {
@@ -59,11 +76,7 @@ void catchFatalSignals() {
     defaultAction.sa_handler = SIG_DFL;
     sigemptyset(&defaultAction.sa_mask);
     sigaction(signalNumber, &defaultAction, nullptr);
-    sigset_t one;
-    sigemptyset(&one);
-    sigaddset(&one, signalNumber);
-    pthread_sigmask(SIG_UNBLOCK, &one, nullptr);
-    raise(signalNumber);
+    raiseUnblocked(signalNumber);
     _exit(128 + signalNumber);  // not reached: the default action ends the process
 }
 

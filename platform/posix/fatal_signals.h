@@ -10,6 +10,13 @@ namespace zolvex::platform::posix {
 // meant for it: it stays ignored.
 bool isIgnored(int signalNumber);
 
+// True when the signal's disposition is its default action now.
+bool hasDefaultAction(int signalNumber);
+
+// Lets the signal's disposition act on the calling thread now; the signal is blocked
+// again afterwards, if it was and the process still exists. Safe in a signal handler.
+void raiseUnblocked(int signalNumber);
+
 // Catches every signal whose default action ends the process and that has no other road:
 // not the console events and job control (the console-event thread), not the processor
 // faults (their own handler), not SIGPIPE and SIGXFSZ (ignored: a failed write is

@@ -2,17 +2,10 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <atomic>
-
 #include "platform/process.h"
 #include "platform/posix/terminal_mode.h"
 
 namespace zolvex::platform {
-
-bool claimProcessEnd() {
-    static std::atomic_flag claimed = ATOMIC_FLAG_INIT;
-    return !claimed.test_and_set();
-}
 
 [[noreturn]] void awaitProcessEnd() {
     for (;;) pause();

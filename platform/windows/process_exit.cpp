@@ -2,16 +2,9 @@
 // nothing to give back first.
 #include <windows.h>
 
-#include <atomic>
-
 #include "platform/process.h"
 
 namespace zolvex::platform {
-
-bool claimProcessEnd() {
-    static std::atomic_flag claimed = ATOMIC_FLAG_INIT;
-    return !claimed.test_and_set();
-}
 
 [[noreturn]] void awaitProcessEnd() {
     for (;;) Sleep(INFINITE);
