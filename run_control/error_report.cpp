@@ -103,7 +103,8 @@ void appendSystemErrorLine(ReportText& text, int osErrorCode) {
     std::size_t length = platform::describeError(osErrorCode, description, sizeof description);
     if (length == 0) {
         ReportText substitute(description, sizeof description);
-        appendFilledText(substitute, MessageCatalogue::find(report_output::message::formatMessageFailed)->text,
+        appendFilledText(substitute,
+                         MessageCatalogue::find(report_output::message::formatMessageFailed)->text,
                          {osErrorCode});
         length = substitute.view().size();
     }

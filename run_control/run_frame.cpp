@@ -2,9 +2,9 @@
 
 #include <mutex>
 
+#include "platform/console_events.h"
 #include "platform/process.h"
 #include "platform/processor_faults.h"
-#include "platform/console_events.h"
 #include "report_output/console_output.h"
 #include "report_output/statement_failure.h"
 #include "run_control/console_event.h"

@@ -24,7 +24,8 @@ TEST(ProgressLine, SaysTheShareTheRateAndTheTimeLeft) {
         {0, 4294967296, 0, "  0.0%  0 of 4294967296 values"},
         {1000000, 4000000, 10, " 25.0%  1000000 of 4000000 values  100.0 k/s  30 s left"},
         {2000000, 254000000, 2, "  0.8%  2000000 of 254000000 values  1.0 M/s  4 min 12 s left"},
-        {1000000, 1000000000, 10, "  0.1%  1000000 of 1000000000 values  100.0 k/s  2 h 46 min left"},
+        {1000000, 1000000000, 10,
+         "  0.1%  1000000 of 1000000000 values  100.0 k/s  2 h 46 min left"},
         {5, 5, 1, "100.0%  5 of 5 values  5/s"},
         {30, 60, 0.05, " 50.0%  30 of 60 values"},  // too early for a rate
     };

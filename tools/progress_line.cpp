@@ -67,8 +67,8 @@ std::string describeProgress(std::uint64_t done, std::uint64_t total,
     char text[96];
     std::snprintf(text, sizeof text, "%5.1f%%", 100 * share);
     const std::string percent = text;
-    std::snprintf(text, sizeof text, "  %llu of %llu values",
-                  static_cast<unsigned long long>(done), static_cast<unsigned long long>(total));
+    std::snprintf(text, sizeof text, "  %llu of %llu values", static_cast<unsigned long long>(done),
+                  static_cast<unsigned long long>(total));
     const std::string counts = percent + text;
     std::string rate, left;
     if (done != 0 && elapsed >= 100ms) {

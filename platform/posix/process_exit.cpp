@@ -2,8 +2,8 @@
 #include <time.h>
 #include <unistd.h>
 
-#include "platform/process.h"
 #include "platform/posix/terminal_mode.h"
+#include "platform/process.h"
 
 namespace zolvex::platform {
 

@@ -1,9 +1,9 @@
 // Process set-up on POSIX, before any thread exists.
 #include <signal.h>
 
-#include "platform/process.h"
 #include "platform/posix/console_signals.h"
 #include "platform/posix/fatal_signals.h"
+#include "platform/process.h"
 
 namespace zolvex::platform {
 

@@ -34,16 +34,10 @@ EventDisposition consoleEventDisposition(int eventCode) {
     // The C run-time offers no way to read a disposition but to replace it; the old one
     // goes straight back.
     auto disposition = std::signal(signalNumber, SIG_DFL);
-    if (disposition == SIG_ERR) {
-        return EventDisposition::defaultAction;
-    }
+    if (disposition == SIG_ERR) return EventDisposition::defaultAction;
     std::signal(signalNumber, disposition);
-    if (disposition == SIG_IGN) {
-        return EventDisposition::ignored;
-    }
-    if (disposition == SIG_DFL) {
-        return EventDisposition::defaultAction;
-    }
+    if (disposition == SIG_IGN) return EventDisposition::ignored;
+    if (disposition == SIG_DFL) return EventDisposition::defaultAction;
     return EventDisposition::handlerFunction;
 }
 

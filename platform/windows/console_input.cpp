@@ -29,9 +29,7 @@ constexpr std::uint32_t keptControlKeyState =
 
 ConsoleInputEvent toConsoleInputEvent(const INPUT_RECORD& record) {
     ConsoleInputEvent event;
-    if (record.EventType != KEY_EVENT) {
-        return event;
-    }
+    if (record.EventType != KEY_EVENT) return event;
     const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
     event.isKeyEvent = true;
     event.keyDown = key.bKeyDown != FALSE;
@@ -54,32 +52,24 @@ bool openConsoleInput() {
 }
 
 long countConsoleInputEvents() {
-    if (consoleInput == INVALID_HANDLE_VALUE) {
-        return -1;
-    }
+    if (consoleInput == INVALID_HANDLE_VALUE) return -1;
     // A wait with no time-out consumes nothing. Some console hosts (wine's among them)
     // take in pending terminal input only when the handle is waited on or peeked, so the
     // count would otherwise stay 0 for ever; on Windows it costs nothing.
     WaitForSingleObject(consoleInput, 0);
     DWORD count = 0;
-    if (!GetNumberOfConsoleInputEvents(consoleInput, &count)) {
-        return -1;
-    }
+    if (!GetNumberOfConsoleInputEvents(consoleInput, &count)) return -1;
     return static_cast<long>(count);
 }
 
 long peekConsoleInputEvents(ConsoleInputEvent* room, long capacity) {
-    if (consoleInput == INVALID_HANDLE_VALUE || capacity <= 0) {
-        return -1;
-    }
+    if (consoleInput == INVALID_HANDLE_VALUE || capacity <= 0) return -1;
     INPUT_RECORD recordsHere[recordsOnStack];
     std::unique_ptr<INPUT_RECORD[]> recordsOnHeap;
     INPUT_RECORD* records = recordsHere;
     if (capacity > recordsOnStack) {
         recordsOnHeap.reset(new (std::nothrow) INPUT_RECORD[capacity]);
-        if (!recordsOnHeap) {
-            return -1;
-        }
+        if (!recordsOnHeap) return -1;
         records = recordsOnHeap.get();
     }
     DWORD copied = 0;
@@ -87,9 +77,7 @@ long peekConsoleInputEvents(ConsoleInputEvent* room, long capacity) {
         copied > static_cast<DWORD>(capacity)) {
         return -1;
     }
-    for (DWORD i = 0; i < copied; ++i) {
-        room[i] = toConsoleInputEvent(records[i]);
-    }
+    for (DWORD i = 0; i < copied; ++i) room[i] = toConsoleInputEvent(records[i]);
     return static_cast<long>(copied);
 }
 

@@ -83,9 +83,7 @@ void handOver(ProcessorFaultHandler handler, EXCEPTION_POINTERS* exception) {
 __attribute__((force_align_arg_pointer)) LONG WINAPI
 onUnhandledException(EXCEPTION_POINTERS* exception) {
     ProcessorFaultHandler handler = installedHandler.load();
-    if (handler != nullptr) {
-        handOver(handler, exception);
-    }
+    if (handler != nullptr) handOver(handler, exception);
     return EXCEPTION_CONTINUE_SEARCH;
 }
 

@@ -61,9 +61,7 @@ void startFrame(const CONTEXT& context, STACKFRAME& frame) {
 // The load address of the module that holds an address, or 0.
 std::uintptr_t moduleBaseOf(std::uintptr_t address) {
     MEMORY_BASIC_INFORMATION region;
-    if (VirtualQuery(reinterpret_cast<const void*>(address), &region, sizeof region) == 0) {
-        return 0;
-    }
+    if (VirtualQuery(reinterpret_cast<const void*>(address), &region, sizeof region) == 0) return 0;
     return reinterpret_cast<std::uintptr_t>(region.AllocationBase);
 }
 
@@ -83,9 +81,7 @@ StackWalk walkFrom(CONTEXT& context, int framesToSkip, StackFrame* frames, int c
     HANDLE process = GetCurrentProcess();
     // No module is loaded into the symbol handler (that takes seconds): the traceback
     // names no routine, and the walk finds modules and unwind data through the callbacks.
-    if (!SymInitialize(process, nullptr, FALSE)) {
-        return walk;
-    }
+    if (!SymInitialize(process, nullptr, FALSE)) return walk;
     STACKFRAME frame;
     std::memset(&frame, 0, sizeof frame);
     startFrame(context, frame);
@@ -110,9 +106,7 @@ StackWalk walkFrom(CONTEXT& context, int framesToSkip, StackFrame* frames, int c
         }
     }
     // A full room is a cut traceback, not a broken one.
-    if (walk.frameCount == capacity) {
-        walk.complete = true;
-    }
+    if (walk.frameCount == capacity) walk.complete = true;
     SymCleanup(process);
     return walk;
 }
@@ -145,17 +139,11 @@ bool locateModule(std::uintptr_t address, ModuleLocation& location) {
     char path[MAX_PATH];
     DWORD length =
         GetModuleFileNameA(static_cast<HMODULE>(region.AllocationBase), path, sizeof path);
-    if (length == 0 || length >= sizeof path) {
-        return false;
-    }
+    if (length == 0 || length >= sizeof path) return false;
     const char* name = path + length;
-    while (name > path && name[-1] != '\\' && name[-1] != '/' && name[-1] != ':') {
-        --name;
-    }
+    while (name > path && name[-1] != '\\' && name[-1] != '/' && name[-1] != ':') --name;
     std::size_t nameLength = static_cast<std::size_t>(path + length - name);
-    if (nameLength >= sizeof location.fileName) {
-        nameLength = sizeof location.fileName - 1;
-    }
+    if (nameLength >= sizeof location.fileName) nameLength = sizeof location.fileName - 1;
     std::memcpy(location.fileName, name, nameLength);
     location.fileName[nameLength] = '\0';
     if constexpr (sizeof(void*) == 8) {

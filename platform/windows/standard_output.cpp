@@ -40,9 +40,7 @@ int writeAll(Handle handle, const char* bytes, std::size_t length) {
             return static_cast<int>(GetLastError());
         }
         // A pipe in non-blocking mode takes nothing while it is full.
-        if (written == 0) {
-            Sleep(1);
-        }
+        if (written == 0) Sleep(1);
         bytes += written;
         length -= written;
     }

@@ -5,13 +5,13 @@
 #include <cstring>
 #include <thread>
 
-#include "platform/process.h"
-#include "platform/standard_output.h"
-#include "platform/standard_error.h"
-#include "platform/stack_walk.h"
-#include "platform/console_input.h"
-#include "platform/processor_faults.h"
 #include "platform/console_events.h"
+#include "platform/console_input.h"
+#include "platform/process.h"
+#include "platform/processor_faults.h"
+#include "platform/stack_walk.h"
+#include "platform/standard_error.h"
+#include "platform/standard_output.h"
 #include "run_control/key_classification.h"
 #include "run_control/key_wait.h"
 
@@ -29,9 +29,7 @@ void writeLine(const char* text) {
 // the first is written, as the console output unit does.
 int writeRecords() {
     platform::StandardOutput output = platform::connectStandardOutput();
-    if (output.openError != 0) {
-        return 30;
-    }
+    if (output.openError != 0) return 30;
     const char* records[] = {"first\r\n", "second record\r\n", "third\r\n"};
     bool endPending = output.endOfFilePending;
     for (const char* record : records) {
@@ -159,25 +157,15 @@ int main(int argc, char** argv) {
     platform::prepareProcess();
     platform::installProcessorFaultHandler(onFault);
     const char* mode = argc > 1 ? argv[1] : "";
-    if (std::strcmp(mode, "records") == 0) {
-        platform::exitProcess(writeRecords());
-    }
+    if (std::strcmp(mode, "records") == 0) platform::exitProcess(writeRecords());
     if (std::strcmp(mode, "trace") == 0) {
         traceFromHere(3);
         platform::exitProcess(0);
     }
-    if (std::strcmp(mode, "access-violation") == 0) {
-        return readThrough(nullptr);
-    }
-    if (std::strcmp(mode, "stack-overflow") == 0) {
-        return recurseForever(0);
-    }
-    if (std::strcmp(mode, "keys") == 0) {
-        platform::exitProcess(dumpKeys());
-    }
-    if (std::strcmp(mode, "describe") == 0 && argc > 2) {
-        platform::exitProcess(describe(argv[2]));
-    }
+    if (std::strcmp(mode, "access-violation") == 0) return readThrough(nullptr);
+    if (std::strcmp(mode, "stack-overflow") == 0) return recurseForever(0);
+    if (std::strcmp(mode, "keys") == 0) platform::exitProcess(dumpKeys());
+    if (std::strcmp(mode, "describe") == 0 && argc > 2) platform::exitProcess(describe(argv[2]));
     // "hold": stays for a while and does nothing, so that wine keeps its own system
     // processes running between the programs of a test run.
     if (std::strcmp(mode, "hold") == 0) {
