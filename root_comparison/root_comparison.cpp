@@ -74,7 +74,8 @@ void runRootComparison() {
     writeFormatted(report_layouts::keyPrompt, {OI::ofText("Apasa orice tasta")});
 
     // keyWaiting only looks at the console input, so the key that ends the wait stays
-    // pending for the shell. No pause between the calls: the wait ends as the key comes.
+    // pending for the shell. The wait is a busy one by design, nothing between the
+    // calls: it keeps one processor busy until the key comes.
     while (!keyWaiting()) {
     }
 }

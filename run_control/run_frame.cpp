@@ -44,9 +44,9 @@ void initializeRunTime() {
 void runProgram(void (*routine)()) {
     platform::prepareProcess();
     initializeRunTime();
-    // The entry asks again just before the routine: initialization is requested
-    // wherever the run-time may first be needed, and the flag makes every request
-    // after the first a no-op. Kept so that the entry's sequence stays whole.
+    // The entry requests initialization again just before the routine, as it always
+    // has: a repeat request must find the flag set and return at once. Keeping the
+    // call keeps that contract exercised on every run.
     initializeRunTime();
     platform::installProcessorFaultHandler(reportProcessorFault);
     routine();
