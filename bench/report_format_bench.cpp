@@ -111,6 +111,8 @@ BENCHMARK_CAPTURE(GeneralField, single_123_456_fixed, 123.456f, singleFieldShape
 BENCHMARK_CAPTURE(SnprintfGeneral, single_123_456_11_4f, double(123.456f), "%11.4f    ");
 BENCHMARK_CAPTURE(GeneralField, double_x1T_exponent, x1T, doubleFieldShape);
 BENCHMARK_CAPTURE(SnprintfGeneral, double_x1T_24_15E, x1T, "%24.15E");
+BENCHMARK_CAPTURE(GeneralField, double_x2T_fixed, x2T, doubleFieldShape);
+BENCHMARK_CAPTURE(SnprintfGeneral, double_x2T_19_13f, x2T, "%19.13f     ");
 
 // A: the text's characters appended to a record and the record ended, against snprintf
 // writing the same characters and CR LF.
