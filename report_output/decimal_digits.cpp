@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "report_output/decimal_digits_result.h"
+#include "report_output/decimal_digits_exact.h"
 #include "report_output/decimal_digits_scaling.h"
 #include "report_output/decimal_digits_tables.h"
 #include "report_output/uint128.h"

@@ -1,10 +1,10 @@
 // The exact way to the digits: the whole decimal expansion of |v| from big-integer
 // arithmetic, rounded as a string. Slow but certain; the fast path falls back to it
 // when its approximation cannot decide a rounding.
+#include "report_output/decimal_digits_exact.h"
+
 #include <algorithm>
 #include <cstdint>
-
-#include "report_output/decimal_digits_result.h"
 
 namespace zolvex::report_output::detail {
 namespace {

@@ -9,7 +9,7 @@
 #include <random>
 #include <string>
 
-#include "report_output/decimal_digits_result.h"
+#include "report_output/decimal_digits_exact.h"
 #include "tools/digits_verification.h"
 
 namespace zolvex::report_output {

@@ -1,5 +1,6 @@
-// The parts of a DecimalDigits result that every way of generating digits shares: the
-// decoded value, the digit count a request asks for, and the zero and carried results.
+// The exact way to the digits, which the fast way falls back on and tests hold it
+// against, and what the two ways share: the decoded value, the digit count a request
+// asks for, and the zero and carried results.
 #pragma once
 
 #include <algorithm>
@@ -56,7 +57,8 @@ constexpr DecimalDigits carriedDigits(bool negative, DigitRequest request, int d
     return result;
 }
 
-// |v| and the digits it needs when there is no faster way to decide its rounding.
+// The digits of |v| from its whole decimal expansion: certain for every value, and
+// the fallback wherever the fast way cannot decide a rounding.
 DecimalDigits exactDecimalDigits(BinaryValue value, DigitRequest request) noexcept;
 
 }  // namespace zolvex::report_output::detail
