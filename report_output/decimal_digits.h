@@ -31,11 +31,24 @@ struct DecimalDigits {
     // The first min(length, 37) digits ("NaN" / "Infinity" for the special kinds).
     char generated[maxGeneratedDigits + 3] = {};
 
-    // Digit i (from 0) of the result: every digit past the generated ones is "0".
-    constexpr char digit(int i) const { return i < maxGeneratedDigits ? generated[i] : '0'; }
+    // Digit i (from 0) of the result, which stands for D x 10^(exponent - 1 - i); "0"
+    // before the first digit, past the last one and past the generated ones.
+    constexpr char digit(std::int64_t i) const {
+        // One unsigned comparison sets aside both i < 0 and i >= length.
+        const bool inResult = static_cast<std::uint64_t>(i) < static_cast<std::uint32_t>(length);
+        return inResult && i < maxGeneratedDigits ? generated[i] : '0';
+    }
 };
 
 DecimalDigits toDecimalDigits(float value, DigitRequest request) noexcept;
 DecimalDigits toDecimalDigits(double value, DigitRequest request) noexcept;
+
+// Rounds `digits`, the digits of some v to more places, to what toDecimalDigits(v,
+// request) gives: rounding them again is rounding v once, except where the digits
+// dropped now are exactly a half, which the first rounding may have made from either
+// side. False then, and when `digits` hold no digit past the request's last place; the
+// digits are left as they were.
+//   "123456750" (0.123456750), fraction 8 -> "12345675"; fraction 7 -> false
+bool roundToFewerPlaces(DecimalDigits& digits, DigitRequest request) noexcept;
 
 }  // namespace zolvex::report_output

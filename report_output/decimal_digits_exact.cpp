@@ -121,13 +121,7 @@ DecimalDigits exactDecimalDigits(BinaryValue value, DigitRequest request) noexce
 
     const bool lastOdd = (result.generated[kept - 1] - '0') % 2 != 0;
     if (!roundsUp(expansion, length, kept, lastOdd)) return result;
-    for (int i = kept - 1; i >= 0; --i) {
-        if (result.generated[i] != '9') {
-            ++result.generated[i];
-            return result;
-        }
-        result.generated[i] = '0';
-    }
+    if (incrementedLastDigit(result.generated, kept)) return result;
     return carriedDigits(value.negative, request, decimalExponent, count);
 }
 

@@ -1,6 +1,6 @@
 // The exact way to the digits, which the fast way falls back on and tests hold it
-// against, and what the two ways share: the decoded value, the digit count a request
-// asks for, and the zero and carried results.
+// against, and what the ways to digits share: the decoded value, the digit count a
+// request asks for, the zero and carried results, and the rounding up of kept digits.
 #pragma once
 
 #include <algorithm>
@@ -55,6 +55,19 @@ constexpr DecimalDigits carriedDigits(bool negative, DigitRequest request, int d
     std::fill_n(result.generated, std::min(result.length, DecimalDigits::maxGeneratedDigits), '0');
     result.generated[0] = '1';
     return result;
+}
+
+// Adds one unit in the last of the `count` digits, 1299 -> 1300; false when they were
+// all 9s, which are then all 0s: the sum carries out of the first digit.
+constexpr bool incrementedLastDigit(char* digits, int count) {
+    for (int i = count - 1; i >= 0; --i) {
+        if (digits[i] != '9') {
+            ++digits[i];
+            return true;
+        }
+        digits[i] = '0';
+    }
+    return false;
 }
 
 // The digits of |v| from its whole decimal expansion: certain for every value, and

@@ -6,7 +6,7 @@
 #include <limits>
 #include <new>
 
-#include "report_output/decimal_digits.h"
+#include "report_output/field_characters.h"
 
 namespace zolvex::report_output {
 
@@ -23,14 +23,10 @@ constexpr std::string_view blanks128 =
     "                                                                "
     "                                                                ";
 
-void fill(char* out, unsigned width, char c) {
-    std::memset(out, c, width);
-}
-
 // "NaN" right-justified; fewer than three places: asterisks.
 void layOutNan(char* out, unsigned w) {
-    if (w < 3) return fill(out, w, '*');
-    fill(out, w - 3, ' ');
+    if (w < 3) return writeAsterisks(out, w);
+    writeBlanks(out, w - 3);
     std::memcpy(out + w - 3, "NaN", 3);
 }
 
@@ -38,41 +34,11 @@ void layOutNan(char* out, unsigned w) {
 void layOutInfinity(char* out, unsigned w, bool negative) {
     const unsigned sign = negative ? 1 : 0;
     const std::string_view text = w >= sign + 8 ? "Infinity" : "Inf";
-    if (sign + text.size() > w) return fill(out, w, '*');
+    if (sign + text.size() > w) return writeAsterisks(out, w);
     const unsigned start = w - static_cast<unsigned>(text.size());
-    fill(out, start, ' ');
+    writeBlanks(out, start);
     std::memcpy(out + start, text.data(), text.size());
     if (negative) out[start - 1] = '-';
-}
-
-// The digit at position `position` of the digit string, counted from 1; positions
-// before the first digit and past the last one are "0".
-char digitAt(const DecimalDigits& digits, std::int64_t position) {
-    if (digits.kind != DigitsKind::finite) return '0';
-    if (position < 1 || position > digits.length) return '0';
-    return digits.digit(static_cast<int>(position - 1));
-}
-
-// Built from the right: d fraction digits, the point, the integer digits or a lone "0"
-// when there is room for it, then the sign. -0.125 F4.2 -> "-.12"; F5.2 -> "-0.12".
-void layOutNumber(char* out, unsigned w, unsigned d, const DecimalDigits& digits) {
-    const bool finite = digits.kind == DigitsKind::finite;
-    const bool negative = finite && digits.negative;  // a zero result has no sign
-    const std::int64_t exponent = finite ? digits.exponent : 0;
-    const std::int64_t integerDigits = std::max<std::int64_t>(exponent, 0);
-    const std::int64_t needed = std::int64_t{d} + 1 + integerDigits + (negative ? 1 : 0);
-    if (needed > w) return fill(out, w, '*');
-
-    fill(out, w, ' ');
-    std::int64_t at = w;  // one past the next place to write, moving left
-    for (std::int64_t j = d; j >= 1; --j) out[--at] = digitAt(digits, exponent + j);
-    out[--at] = '.';
-    if (exponent > 0) {
-        for (std::int64_t j = exponent; j >= 1; --j) out[--at] = digitAt(digits, j);
-    } else if (w > d + 1 && !(w == d + 2 && negative)) {
-        out[--at] = '0';
-    }
-    if (negative) out[--at] = '-';
 }
 
 template <typename Float>
@@ -92,7 +58,7 @@ void layOutField(char* out, Float value, unsigned w, unsigned d) {
             return layOutInfinity(out, w, digits.negative);
         case DigitsKind::zero:
         case DigitsKind::finite:
-            return layOutNumber(out, w, d, digits);
+            return layOutFixedNumber(out, w, d, digits);
     }
 }
 
@@ -105,6 +71,30 @@ std::size_t perCallAreaLength(unsigned w, unsigned d) {
 }
 
 }  // namespace
+
+// Built from the right: d fraction digits, the point, the integer digits or a lone "0"
+// when there is room for it, then the sign. -0.125 F4.2 -> "-.12"; F5.2 -> "-0.12".
+void layOutFixedNumber(char* out, unsigned w, unsigned d, const DecimalDigits& digits) {
+    const bool finite = digits.kind == DigitsKind::finite;
+    const bool negative = finite && digits.negative;  // a zero result has no sign
+    const std::int64_t exponent = finite ? digits.exponent : 0;
+    const std::int64_t integerDigits = std::max<std::int64_t>(exponent, 0);
+    const std::int64_t needed = std::int64_t{d} + 1 + integerDigits + (negative ? 1 : 0);
+    if (needed > w) return writeAsterisks(out, w);
+
+    writeBlanks(out, w);
+    std::int64_t at = w;  // one past the next place to write, moving left
+    // Digit i stands for 10^(exponent - 1 - i): the fraction digits are i = exponent to
+    // exponent + d - 1, the integer digits those below.
+    for (std::int64_t i = exponent + d - 1; i >= exponent; --i) out[--at] = digits.digit(i);
+    out[--at] = '.';
+    if (exponent > 0) {
+        for (std::int64_t i = exponent - 1; i >= 0; --i) out[--at] = digits.digit(i);
+    } else if (w > d + 1 && !(w == d + 2 && negative)) {
+        out[--at] = '0';
+    }
+    if (negative) out[--at] = '-';
+}
 
 WorkAreaSource heapWorkArea() {
     return {obtainFromHeap, releaseToHeap};
@@ -146,7 +136,7 @@ Status FixedField::appendTo(RecordWriter& unit) const {
 }
 
 void FixedField::copyTo(char* out) const {
-    if (lacksWorkArea_) return fill(out, width_, ' ');
+    if (lacksWorkArea_) return writeBlanks(out, width_);
     std::memcpy(out, characters(), width_);
 }
 

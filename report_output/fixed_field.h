@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "report_output/decimal_digits.h"
 #include "report_output/record_writer.h"
 #include "report_output/status.h"
 
@@ -68,5 +69,9 @@ class FixedField {
 FixedField formatFixed(float value, unsigned w, unsigned d, WorkAreaSource source = heapWorkArea());
 FixedField formatFixed(double value, unsigned w, unsigned d,
                        WorkAreaSource source = heapWorkArea());
+
+// Fw.d as w characters at out, from digits already generated: a zero or finite result
+// of the value rounded to d fraction digits, as formatFixed asks for them.
+void layOutFixedNumber(char* out, unsigned w, unsigned d, const DecimalDigits& digits);
 
 }  // namespace zolvex::report_output

@@ -4,10 +4,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string_view>
 
 #include "report_output/console_output.h"
 #include "report_output/decimal_digits.h"
+#include "report_output/field_characters.h"
 #include "report_output/fixed_field.h"
 #include "report_output/statement_failure.h"
 
@@ -23,20 +25,11 @@ constexpr int choiceFractionDigits(double) {
     return 17;
 }
 
-void fill(char* out, int count, char c) {
-    if (count > 0) std::memset(out, c, static_cast<std::size_t>(count));
-}
-
 // text, then blanks up to w; asterisks when the text does not fit.
-void leftAligned(char* out, int w, std::string_view text) {
-    if (static_cast<int>(text.size()) > w) return fill(out, w, '*');
+void leftAlignedOrAsterisks(char* out, int w, std::string_view text) {
+    if (static_cast<int>(text.size()) > w) return writeAsterisks(out, w);
     std::memcpy(out, text.data(), text.size());
-    fill(out + text.size(), w - static_cast<int>(text.size()), ' ');
-}
-
-// The digit at index i (from 0) of a result, "0" past its last digit.
-char digitAt(const DecimalDigits& digits, int i) {
-    return i < digits.length ? digits.digit(i) : '0';
+    writeBlanks(out + text.size(), w - static_cast<int>(text.size()));
 }
 
 // "-D1.D2...Dd+1E+xx" right-aligned in w; asterisks when |x| needs more than e digits or
@@ -50,14 +43,14 @@ void layOutExponentForm(char* out, int w, int d, int e, const DecimalDigits& dig
     int exponentLength = 1;
     for (unsigned long long rest = magnitude / 10; rest > 0; rest /= 10) ++exponentLength;
     const long long length = (negative ? 1 : 0) + 1 + 1 + static_cast<long long>(d) + 1 + 1 + e;
-    if (exponentLength > e || length > w) return fill(out, w, '*');
+    if (exponentLength > e || length > w) return writeAsterisks(out, w);
 
     int at = w - static_cast<int>(length);
-    fill(out, at, ' ');
+    writeBlanks(out, at);
     if (negative) out[at++] = '-';
-    out[at++] = zero ? '0' : digitAt(digits, 0);
+    out[at++] = digits.digit(0);  // a zero result's digits are all "0"
     out[at++] = '.';
-    for (int i = 1; i <= d; ++i) out[at++] = zero ? '0' : digitAt(digits, i);
+    for (int i = 1; i <= d; ++i) out[at++] = digits.digit(i);
     out[at++] = 'E';
     out[at++] = written >= 0 ? '+' : '-';
     unsigned long long rest = magnitude;
@@ -69,33 +62,35 @@ void layOutExponentForm(char* out, int w, int d, int e, const DecimalDigits& dig
 
 // The exponent k of the fixed form, or nothing when the exponent form is chosen, from the
 // digits of the value to p fraction digits. 9999999.7f: "99999997", k 7 = d -> exponent.
-bool chooseFixedForm(const DecimalDigits& digits, int d, int& k) {
-    if (digits.kind != DigitsKind::finite) return false;
-    k = digits.exponent;
-    if (k < -1 || k > d) return false;
+std::optional<int> chooseFixedForm(const DecimalDigits& digits, int d) {
+    if (digits.kind != DigitsKind::finite) return std::nullopt;
+    const int k = digits.exponent;
+    if (k < -1 || k > d) return std::nullopt;
     bool leadingNines = true;
-    for (int i = 0; i < d && leadingNines; ++i) leadingNines = digitAt(digits, i) == '9';
-    if (leadingNines && digitAt(digits, d) >= '5') {
+    for (int i = 0; i < d && leadingNines; ++i) leadingNines = digits.digit(i) == '9';
+    if (leadingNines && digits.digit(d) >= '5') {
         // Rounding to d significant digits carries into a new leading digit.
-        if (k == d) return false;
-        ++k;
-        return true;
+        if (k == d) return std::nullopt;
+        return k + 1;
     }
-    return k != -1;
+    if (k == -1) return std::nullopt;
+    return k;
 }
 
 // Lays out NaN, infinity, zero and the fixed form; false when the exponent form is chosen.
+// The digits that choose the form also give the fixed field's, rounded to its fewer
+// places; only where they cannot tell a half is the value itself asked again.
 template <typename Float>
 bool chooseAndLayOut(Float value, int w, int d, int e, char* out) {
     const int cap = w;
-    const DecimalDigits choice =
+    DecimalDigits choice =
         toDecimalDigits(value, DigitRequest::fraction(choiceFractionDigits(value), cap));
     switch (choice.kind) {
         case DigitsKind::nan:
-            leftAligned(out, w, " NaN");
+            leftAlignedOrAsterisks(out, w, " NaN");
             return true;
         case DigitsKind::infinity:
-            leftAligned(out, w, choice.negative ? " -Infinity" : " Infinity");
+            leftAlignedOrAsterisks(out, w, choice.negative ? " -Infinity" : " Infinity");
             return true;
         case DigitsKind::zero:
             if (value != 0) return false;  // too small for p fraction digits
@@ -104,17 +99,23 @@ bool chooseAndLayOut(Float value, int w, int d, int e, char* out) {
         case DigitsKind::finite:
             break;
     }
-    int k = 0;
-    if (!chooseFixedForm(choice, d, k)) return false;
+    const std::optional<int> k = chooseFixedForm(choice, d);
+    if (!k) return false;
     const int fixedWidth = w - e - 2;
-    const int fractionDigits = d - k;
+    const int fractionDigits = d - *k;
     if (fixedWidth < 0 || fractionDigits < 0) {
-        fill(out, w, '*');
+        writeAsterisks(out, w);
         return true;
     }
-    formatFixed(value, static_cast<unsigned>(fixedWidth), static_cast<unsigned>(fractionDigits))
-        .copyTo(out);
-    fill(out + fixedWidth, e + 2, ' ');
+    // From here on the choice's digits are the fixed field's.
+    DecimalDigits& fixedDigits = choice;
+    const DigitRequest fixedRequest = DigitRequest::fraction(fractionDigits, fixedWidth);
+    if (!roundToFewerPlaces(fixedDigits, fixedRequest)) {
+        fixedDigits = toDecimalDigits(value, fixedRequest);
+    }
+    layOutFixedNumber(out, static_cast<unsigned>(fixedWidth), static_cast<unsigned>(fractionDigits),
+                      fixedDigits);
+    writeBlanks(out + fixedWidth, e + 2);
     return true;
 }
 

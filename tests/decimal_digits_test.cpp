@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
+#include <utility>
 
 #include "report_output/decimal_digits_exact.h"
 #include "tools/digits_verification.h"
@@ -215,6 +217,76 @@ TEST(DecimalDigits, NanAndInfinity) {
             EXPECT_EQ(d.negative, s.negative);
             EXPECT_STREQ(d.generated, s.text);
             EXPECT_EQ(d.length, static_cast<int>(std::strlen(s.text)));
+        }
+    }
+}
+
+// Rounding digits that were rounded already gives the digits of rounding the value once;
+// where the digits dropped are exactly a half, the first rounding may have made it, and
+// nothing comes back.
+TEST(DecimalDigits, RoundingAgainToFewerPlacesIsRoundingOnce) {
+    struct Again {
+        double value;
+        DigitRequest finer, request;
+        bool answered;
+    };
+    const float roundedUpToAHalf = std::bit_cast<float>(0x3F00001Au);    // "500001550"
+    const float roundedDownToAHalf = std::bit_cast<float>(0x3F000213u);  // "500031650"
+    const Again table[] = {
+        {roundedUpToAHalf, frac(9, 15), frac(7, 11), false},
+        {roundedDownToAHalf, frac(9, 15), frac(7, 11), false},
+        {0.50390625, frac(9, 15), frac(7, 11), false},  // "503906250", exactly
+        {0.50390625, frac(9, 15), frac(6, 11), true},
+        {9.996, frac(3, 13), frac(2, 13), true},  // "9996" carries to "1000", exponent 2
+        {9.996, frac(3, 13), frac(2, 3), true},   // the same under a cap
+        {0.004, frac(3, 13), frac(2, 13), true},  // "4" rounds to zero
+        {0.006, frac(3, 13), frac(1, 13), true},  // nothing kept, "6" carries to "1"
+        {-0.0, frac(3, 13), frac(1, 13), true},
+        {0.999999, sig(6), sig(5), true},
+        {std::numeric_limits<double>::quiet_NaN(), frac(3, 13), frac(1, 13), true},
+        {-std::numeric_limits<double>::infinity(), sig(8), sig(2), true},
+    };
+    for (const Again& a : table) {
+        SCOPED_TRACE(std::to_string(a.value) + " " + requestText(a.finer) + " -> " +
+                     requestText(a.request));
+        const DecimalDigits finer = toDecimalDigits(a.value, a.finer);
+        DecimalDigits again = finer;
+        ASSERT_EQ(roundToFewerPlaces(again, a.request), a.answered);
+        EXPECT_TRUE(verification::sameDigits(
+            again, a.answered ? toDecimalDigits(a.value, a.request) : finer));
+    }
+
+    // The requests of free-form fields, from the digits that choose their form.
+    const std::pair<DigitRequest, DigitRequest> pairs[] = {
+        {frac(9, 15), frac(7, 11)},   {frac(9, 15), frac(4, 11)},  {frac(17, 24), frac(15, 19)},
+        {frac(17, 24), frac(13, 19)}, {frac(17, 24), frac(0, 19)}, {sig(17), sig(8)},
+    };
+    std::mt19937_64 random(11);
+    for (int i = 0; i < 20000; ++i) {
+        const double value = std::ldexp(static_cast<double>(random() >> 11) + 1,
+                                        static_cast<int>(random() % 80) - 90);
+        for (const double v : {value, static_cast<double>(static_cast<float>(value))}) {
+            for (const auto& [finerRequest, request] : pairs) {
+                const DecimalDigits finer = toDecimalDigits(v, finerRequest);
+                DecimalDigits again = finer;
+                if (roundToFewerPlaces(again, request)) {
+                    const DecimalDigits once = toDecimalDigits(v, request);
+                    ASSERT_TRUE(verification::sameDigits(again, once))
+                        << verification::describeMismatch("f64", std::bit_cast<std::uint64_t>(v),
+                                                          request, once, again);
+                    continue;
+                }
+                ASSERT_TRUE(verification::sameDigits(again, finer));
+                // Unanswered only for a half: "5" and zeros past the request's last place.
+                const std::int64_t kept =
+                    request.mode == DigitRequest::Mode::fraction
+                        ? std::min<std::int64_t>(finer.exponent + request.count, request.cap)
+                        : request.count;
+                std::string dropped;
+                for (std::int64_t j = kept; j < finer.length; ++j) dropped += finer.digit(j);
+                ASSERT_EQ(dropped.find_first_not_of('0', 1), std::string::npos) << dropped;
+                ASSERT_EQ(dropped.substr(0, 1), "5") << std::hexfloat << v;
+            }
         }
     }
 }

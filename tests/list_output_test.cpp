@@ -102,6 +102,53 @@ TEST(GeneralField, DoubleFormChoice) {
     }
 }
 
+// The fixed form shows the value rounded once at its last place, also where the digits
+// that chose the form, to 9 or 17 places, end in a half there: they may have been rounded
+// to it from either side, or be the value exactly.
+TEST(GeneralField, FixedFormRoundsTheValueOnce) {
+    EXPECT_EQ(generalField(singleFromBits(0x3F00001A)), "  0.5000015    ");  // 0.500001549...
+    EXPECT_EQ(generalField(singleFromBits(0x3F000213)), "  0.5000317    ");  // 0.500031650066...
+    EXPECT_EQ(generalField(0.50390625f), "  0.5039062    ");                 // a tie: to even
+    EXPECT_EQ(generalField(doubleFromBits(0x3FE6B3D776850678)), "  0.709453326686527     ");
+    EXPECT_EQ(generalField(doubleFromBits(0x3FE2807BCE7A3CDE)), "  0.578184035564757     ");
+}
+
+// A field in fixed form is printf's %#.*f with as many places as it shows, then blanks.
+std::string printfFixedField(double value, const std::string& field, GeneralFieldShape shape) {
+    const int fixedWidth = shape.width - shape.exponentDigits - 2;
+    const std::string fixedPart = field.substr(0, std::size_t(fixedWidth));
+    const int places = fixedWidth - 1 - int(fixedPart.find('.'));
+    char text[64];
+    std::snprintf(text, sizeof text, "%#*.*f", fixedWidth, places, value);
+    return text + std::string(std::size_t(shape.exponentDigits + 2), ' ');
+}
+
+TEST(GeneralField, FixedFormAgreesWithPrintf) {
+    std::mt19937_64 random(13);
+    const std::uint32_t singleLow = std::bit_cast<std::uint32_t>(0.09f);
+    const std::uint32_t singleHigh = std::bit_cast<std::uint32_t>(1e8f);
+    const std::uint64_t doubleLow = std::bit_cast<std::uint64_t>(0.09);
+    const std::uint64_t doubleHigh = std::bit_cast<std::uint64_t>(1e16);
+    for (int i = 0; i < 100000; ++i) {
+        const std::uint64_t bits = random();
+        const float asSingle =
+            (bits & 1 ? -1 : 1) *
+            singleFromBits(singleLow + std::uint32_t(bits >> 32) % (singleHigh - singleLow));
+        const double asDouble = (bits & 2 ? -1 : 1) *
+                                doubleFromBits(doubleLow + (bits >> 2) % (doubleHigh - doubleLow));
+        const std::string singleField = generalField(asSingle);
+        if (singleField.find('E') == std::string::npos) {
+            ASSERT_EQ(singleField, printfFixedField(asSingle, singleField, singleFieldShape))
+                << std::hexfloat << asSingle;
+        }
+        const std::string doubleField = generalField(asDouble);
+        if (doubleField.find('E') == std::string::npos) {
+            ASSERT_EQ(doubleField, printfFixedField(asDouble, doubleField, doubleFieldShape))
+                << std::hexfloat << asDouble;
+        }
+    }
+}
+
 // Outside [0.09, 10^(d+1)) a field is always in exponent form, which snprintf's %.dE
 // also writes once its exponent is padded to e digits.
 std::string printfExponentField(double value, int w, int d, int e) {
