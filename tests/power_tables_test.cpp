@@ -105,10 +105,12 @@ void expectRoundedUpPowers(const std::uint64_t (&table)[rows][words], int lowest
     }
 }
 
+// The generated 256-bit powers, and the 64- and 128-bit ones read from them.
 TEST(PowerTables, EveryEntryIsTheRoundedUpPowerOfTen) {
     expectRoundedUpPowers(pow10Table64, pow10Table64Lowest);
     expectRoundedUpPowers(pow10Table128, pow10Table128Lowest);
     expectRoundedUpPowers(pow10Table256, pow10Table256Lowest);
+    expectRoundedUpPowers(pow10Table256Below, pow10Table256BelowLowest);
 }
 
 // Every binary64 value lies in [2^(x-1), 2^x) for x from -1073 to 1024, and has the
@@ -130,6 +132,10 @@ TEST(PowerTables, CoverEveryBinary64Exponent) {
               static_cast<std::size_t>(pow10Table128Highest - pow10Table128Lowest + 1));
     EXPECT_EQ(std::size(pow10Table256),
               static_cast<std::size_t>(pow10Table256Highest - pow10Table256Lowest + 1));
+    // The 256-bit powers apart from the table reach down to the 64-bit table's lowest.
+    EXPECT_EQ(pow10Table256BelowLowest, pow10Table64Lowest);
+    EXPECT_EQ(std::size(pow10Table256Below),
+              static_cast<std::size_t>(pow10Table256Lowest - pow10Table256BelowLowest));
 }
 
 TEST(PowerTables, ExponentArithmeticIsExact) {
