@@ -1,8 +1,9 @@
 #include "report_output/record_writer.h"
 
-#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <utility>
 
 #include "report_output/message_numbers.h"
 
@@ -19,8 +20,17 @@ constexpr std::size_t terminatorLength = 2;  // CR LF
 RecordWriter::RecordWriter(RecordDevice& device, int unitNumber, const char* unitName)
     : device_(device), unitNumber_(unitNumber), unitName_(unitName) {}
 
-RecordWriter::~RecordWriter() {
-    std::free(record_);
+RecordWriter::~RecordWriter() = default;
+
+// Storage for `capacity` characters holding the record so far; false, with the old storage
+// kept, when none can be had.
+bool RecordWriter::growRecord(std::size_t capacity) {
+    std::unique_ptr<char[]> larger(new (std::nothrow) char[capacity]);
+    if (larger == nullptr) return false;
+    if (length_ > 0) std::memcpy(larger.get(), record_.get(), length_);
+    record_ = std::move(larger);
+    capacity_ = capacity;
+    return true;
 }
 
 Status RecordWriter::beginStatement() {
@@ -32,12 +42,10 @@ Status RecordWriter::beginStatement() {
             return connected;
         }
         // The record storage is had once, here, and reused for every record.
-        record_ = static_cast<char*>(std::malloc(initialRecordCapacity));
-        if (record_ == nullptr) {
+        if (!growRecord(initialRecordCapacity)) {
             statementLock_.unlock();
             return Status::failure(message::insufficientVirtualMemory);
         }
-        capacity_ = initialRecordCapacity;
         connected_ = true;
     }
     length_ = 0;
@@ -52,12 +60,9 @@ Status RecordWriter::append(const char* bytes, std::size_t length) {
     if (needed > capacity_) {
         std::size_t grown = capacity_ > limit / 2 ? needed : capacity_ * 2;
         if (grown < needed) grown = needed;
-        char* larger = static_cast<char*>(std::realloc(record_, grown));
-        if (larger == nullptr) return Status::failure(message::statementOverflowsRecord);
-        record_ = larger;
-        capacity_ = grown;
+        if (!growRecord(grown)) return Status::failure(message::statementOverflowsRecord);
     }
-    if (length > 0) std::memcpy(record_ + length_, bytes, length);
+    if (length > 0) std::memcpy(record_.get() + length_, bytes, length);
     length_ += length;
     return Status::success();
 }
@@ -71,7 +76,7 @@ Status RecordWriter::endRecord() {
     record_[length_ + 1] = '\n';
     const std::size_t recordBytes = length_ + terminatorLength;
     length_ = 0;  // the record is gone, written or not
-    return device_.writeRecord(record_, recordBytes);
+    return device_.writeRecord(record_.get(), recordBytes);
 }
 
 Status RecordWriter::endStatement() {

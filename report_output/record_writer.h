@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <string_view>
 
@@ -49,13 +50,15 @@ public:
     const char* unitName() const { return unitName_; }
 
 private:
+    bool growRecord(std::size_t capacity);
+
     // The record grows as needed; its storage is kept and reused for every record.
     RecordDevice& device_;
     int unitNumber_;
     const char* unitName_;
     std::mutex statementLock_;
     bool connected_ = false;
-    char* record_ = nullptr;      // length_ characters, then room for CR LF
+    std::unique_ptr<char[]> record_;  // length_ characters, then room for CR LF
     std::size_t length_ = 0;
     std::size_t capacity_ = 0;
 };

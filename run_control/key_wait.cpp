@@ -1,5 +1,6 @@
 #include "run_control/key_wait.h"
 
+#include <memory>
 #include <mutex>
 #include <new>
 
@@ -47,11 +48,10 @@ bool keyWaiting() {
         platform::ConsoleInputEvent room[fixedRoomSize];
         return examinePending(room, pending);
     }
-    auto* room = new (std::nothrow) platform::ConsoleInputEvent[static_cast<std::size_t>(pending)];
+    const std::unique_ptr<platform::ConsoleInputEvent[]> room(
+        new (std::nothrow) platform::ConsoleInputEvent[static_cast<std::size_t>(pending)]);
     if (room == nullptr) return false;
-    bool found = examinePending(room, pending);
-    delete[] room;
-    return found;
+    return examinePending(room.get(), pending);
 }
 
 }  // namespace zolvex::run_control
