@@ -112,8 +112,8 @@ inline void storeEight(char* out, std::uint64_t digits) {
 // blocks of eight: the first block holds the leading digits, shifted down over its
 // leading zeros so that zero bytes follow them, and later blocks overlap it. Nothing past
 // `count` is written but those zero bytes: the result's digits start zeroed. Fixed-size
-// stores only, no call to copy a variable length; inline, as a call would cost the
-// common path as much as the stores.
+// stores only, no call to copy a variable length; inline, as the stores are fewer
+// instructions than a call to them and the spills around it.
 [[gnu::always_inline]] inline void writeDigits(std::uint64_t n, int count, char* out) {
     if (count <= 8) {
         storeEight(out, eightDigits(n) >> (8 * (8 - count)));
@@ -404,8 +404,8 @@ void shortDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent
     longDigits(binary, normalised, binaryExponent, exponent, count, request, result);
 }
 
-// The common case, kept lean for speed: a normal value, a request of 1 to 17 digits, a
-// rounding that the power rounded up to 64 bits decides (all but about
+// The common case, inline in both public functions: a normal value, a request of 1 to 17
+// digits, a rounding that the power rounded up to 64 bits decides (all but about
 // 2^(count * log2(10) - 63) of values), and no carry. A normal value with a longer
 // request goes straight on to the long path. False leaves it all to generateDigits.
 [[gnu::always_inline]] inline bool commonDigits(double value, DigitRequest request,
@@ -427,7 +427,8 @@ void shortDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent
     }
 
     // q = count - E. A fraction request whose cap is out of reach scales by 10^d whatever
-    // E is, so its product need not wait for E: a fifth of the time of such a request.
+    // E is, so its product need not wait for E: the table load and the multiplication
+    // start at once instead of behind the comparison that settles E.
     const bool capOutOfReach = request.mode == DigitRequest::Mode::fraction &&
                                std::int64_t{request.count} + estimate + 1 <= request.cap;
     const int q = capOutOfReach ? request.count : static_cast<int>(count) - exponent;
@@ -443,8 +444,10 @@ void shortDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent
     return true;
 }
 
-// Both public functions carry the common case inline: a call between them would cost
-// the common case a tenth of its time.
+// Both public functions carry the common case inline, so that the binary32 one does not
+// reach it through a call to the binary64 one: the common case is only a few dozen
+// instructions, of which a call and the result passed back through memory once more
+// would be a large share.
 [[gnu::always_inline]] inline DecimalDigits digitsOf(double value, DigitRequest request) {
     DecimalDigits result;
     if (!commonDigits(value, request, result)) generateDigits(value, request, result);
