@@ -25,7 +25,7 @@ struct DecimalDigits {
     static constexpr int maxGeneratedDigits = 37;
 
     DigitsKind kind = DigitsKind::zero;
-    bool negative = false;  // the sign bit; always false for nan
+    bool negative = false;      // the sign bit; always false for nan
     std::int32_t exponent = 0;  // finite: the rounded value is 0.D1D2... x 10^exponent
     std::int32_t length = 0;    // how many digits the result has (may exceed 37)
     // The first min(length, 37) digits ("NaN" / "Infinity" for the special kinds).

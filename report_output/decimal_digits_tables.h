@@ -47,8 +47,7 @@ constexpr PowerRows<words, lowest, highest> roundedUpTopWords() {
     return table;
 }
 
-inline constexpr auto pow10Rows64 =
-    roundedUpTopWords<1, pow10Table64Lowest, pow10Table64Highest>();
+inline constexpr auto pow10Rows64 = roundedUpTopWords<1, pow10Table64Lowest, pow10Table64Highest>();
 inline constexpr auto pow10Rows128 =
     roundedUpTopWords<2, pow10Table128Lowest, pow10Table128Highest>();
 

@@ -14,7 +14,7 @@ namespace zolvex::report_output {
 
 // Where a RecordWriter delivers its records: the console output, or a capture in tests.
 class RecordDevice {
-public:
+  public:
     virtual ~RecordDevice() = default;
     // Called by the first statement of the run; nothing is written.
     virtual Status connect() = 0;
@@ -23,7 +23,7 @@ public:
 };
 
 class RecordWriter {
-public:
+  public:
     RecordWriter(RecordDevice& device, int unitNumber, const char* unitName);
     ~RecordWriter();
     RecordWriter(const RecordWriter&) = delete;
@@ -49,7 +49,7 @@ public:
     int unitNumber() const { return unitNumber_; }
     const char* unitName() const { return unitName_; }
 
-private:
+  private:
     bool growRecord(std::size_t capacity);
 
     // The record grows as needed; its storage is kept and reused for every record.

@@ -131,7 +131,7 @@ TEST(DecimalDigits, RoundsExactHalvesToEven) {
         {false, 0.75, frac(0, 13), finite, false, "1", 1},
         {false, 2.5, frac(0, 13), finite, false, "2", 1},
         {false, 1.5, frac(0, 13), finite, false, "2", 1},
-        {false, 0.5, frac(0, 13), zero, false, "0", 0},  // a half with no digit shown
+        {false, 0.5, frac(0, 13), zero, false, "0", 0},     // a half with no digit shown
         {false, 0.05, frac(1, 13), finite, false, "1", 0},  // just above 0.05
     });
 }
