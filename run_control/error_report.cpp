@@ -33,7 +33,7 @@ constexpr std::size_t messageLinesCapacity = 1024;
 class StandardErrorLock {
   public:
     void lockForReport() {
-        while (!tryTake()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        while (!tryTake()) platform::pauseOneMillisecond();
     }
     // False: the report goes out without the lock.
     bool lockForFaultReport() {
