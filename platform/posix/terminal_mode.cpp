@@ -30,10 +30,11 @@ std::atomic_flag modeLockHeld = ATOMIC_FLAG_INIT;
 // Every change of the mode, from any thread or signal handler. A handler may take it, so
 // it is made of an atomic flag, and its holder blocks every signal while it holds it: no
 // handler can then interrupt the holder on its own thread and wait for it for ever. A
-// waiter only ever waits for another thread's tcsetattr.
+// waiter only ever waits for another thread's tcsetattr. The holder's errno is kept for
+// it: the thread a signal handler interrupted finds errno as it left it.
 class ModeLock {
   public:
-    ModeLock() {
+    ModeLock() : savedErrno_(errno) {
         sigset_t every;
         sigfillset(&every);
         pthread_sigmask(SIG_BLOCK, &every, &previousMask_);
@@ -42,11 +43,13 @@ class ModeLock {
     ~ModeLock() {
         modeLockHeld.clear(std::memory_order_release);
         pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
+        errno = savedErrno_;
     }
     ModeLock(const ModeLock&) = delete;
     ModeLock& operator=(const ModeLock&) = delete;
 
   private:
+    int savedErrno_;
     sigset_t previousMask_;
 };
 
@@ -112,53 +115,41 @@ int applyKeyWaitMode(int terminalDescriptor) {
 }
 
 void restoreTerminalMode() {
-    const int savedErrno = errno;  // a signal handler's caller keeps its errno
-    {
-        ModeLock lock;
-        TerminalModeState& s = state;
-        s.wanted = false;  // the run is ending: a later continue applies nothing
-        s.ended = true;    // nor a first wait that starts while the process exits
-        giveBack(s);
-    }
-    errno = savedErrno;
+    ModeLock lock;
+    TerminalModeState& s = state;
+    s.wanted = false;  // the run is ending: a later continue applies nothing
+    s.ended = true;    // nor a first wait that starts while the process exits
+    giveBack(s);
 }
 
 void suspendTerminalMode() {
-    const int savedErrno = errno;
-    {
-        ModeLock lock;
-        TerminalModeState& s = state;
-        s.stopped = true;
-        giveBack(s);
-    }
-    errno = savedErrno;
+    ModeLock lock;
+    TerminalModeState& s = state;
+    s.stopped = true;
+    giveBack(s);
 }
 
 void resumeTerminalMode() {
-    const int savedErrno = errno;
-    {
-        ModeLock lock;
-        TerminalModeState& s = state;
-        s.stopped = false;
-        if (s.wanted && !s.ended) {
-            if (!inForeground(s.descriptor)) {
-                // Another job has the terminal. If it still has the wait's mode (a shell
-                // that does not put its own back on a stop), it is ours to give back.
-                termios now{};
-                if (tcgetattr(s.descriptor, &now) != 0 || !sameMode(now, keyWaitMode(s.userMode)))
-                    s.applied = false;
-            } else if (termios now{}; tcgetattr(s.descriptor, &now) == 0) {
-                // Still the wait's own mode: nobody touched the terminal while stopped.
-                // Anything else is the user's mode now, stty changes included.
-                if (!sameMode(now, keyWaitMode(s.userMode))) {
-                    s.userMode = now;
-                    s.applied = false;
-                }
-                applyWanted(s);
-            }
+    ModeLock lock;
+    TerminalModeState& s = state;
+    s.stopped = false;
+    if (!s.wanted || s.ended) return;
+    // Still the wait's own mode: nobody touched the terminal while the job was stopped.
+    termios now{};
+    const bool readable = tcgetattr(s.descriptor, &now) == 0;
+    const bool untouched = readable && sameMode(now, keyWaitMode(s.userMode));
+    if (!inForeground(s.descriptor)) {
+        // Another job has the terminal. If it still has the wait's mode (a shell that
+        // does not put its own back on a stop), it is ours to give back at the end.
+        if (!untouched) s.applied = false;
+    } else if (readable) {
+        // Anything but the wait's own mode is the user's mode now, stty changes included.
+        if (!untouched) {
+            s.userMode = now;
+            s.applied = false;
         }
+        applyWanted(s);
     }
-    errno = savedErrno;
 }
 
 }  // namespace zolvex::platform::posix
