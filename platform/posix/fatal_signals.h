@@ -19,8 +19,9 @@ void raiseUnblocked(int signalNumber);
 
 // Catches every signal whose default action ends the process and that has no other road:
 // not the console events and job control (the console-event thread), not the processor
-// faults (their own handler), not SIGPIPE and SIGXFSZ (ignored: a failed write is
-// reported as one), and none that is ignored now. Called before any thread exists.
+// faults (their own handler), not SIGXCPU (the CPU-time limit's own), not SIGPIPE and
+// SIGXFSZ (ignored: a failed write is reported as one), and none that is ignored now. Called before
+// any thread exists.
 void catchFatalSignals();
 
 // Gives the terminal's mode back and ends the process by the signal's default action.

@@ -2,6 +2,7 @@
 #include <signal.h>
 
 #include "platform/posix/console_signals.h"
+#include "platform/posix/cpu_time_limit.h"
 #include "platform/posix/fatal_signals.h"
 #include "platform/process.h"
 
@@ -17,6 +18,7 @@ void prepareProcess() {
     (void)sigaction(SIGPIPE, &ignore, nullptr);  // cannot fail for a valid signal
     (void)sigaction(SIGXFSZ, &ignore, nullptr);
     posix::catchFatalSignals();
+    posix::endBeforeTheHardCpuLimit();
     posix::blockConsoleEventSignals();
 }
 
