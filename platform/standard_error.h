@@ -13,4 +13,9 @@ void writeStandardError(const char* bytes, std::size_t length);
 // Returns its length, or 0 when the platform has no description for the code.
 std::size_t describeError(int errorCode, char* buffer, std::size_t size);
 
+// "zolvex: <what is lost>: <the platform's description of the error>" on a line of its
+// own: said once, where it is found, when a part of the run-time cannot work as it should
+// and the run goes on without it.
+void warnOnStandardError(const char* whatIsLost, int errorCode);
+
 }  // namespace zolvex::platform

@@ -8,11 +8,13 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "platform/console_input.h"
 #include "platform/posix/console_signals.h"
 #include "platform/posix/terminal_mode.h"
+#include "platform/standard_error.h"
 
 namespace zolvex::platform {
 namespace {
@@ -26,36 +28,66 @@ constexpr unsigned char unseenCharacter = 0xFF;
 // must not be taken over by the terminal.
 int aboveStandardStreams(int descriptor) {
     if (descriptor > 2) return descriptor;
-    int moved = fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
+    const int moved = fcntl(descriptor, F_DUPFD_CLOEXEC, 3);
+    const int error = errno;
     close(descriptor);
+    errno = error;
     return moved;
+}
+
+// A descriptor of its own on the controlling terminal, or -1 with errno (ENXIO: the
+// process has none).
+int openControllingTerminal() {
+    int descriptor;
+    do {
+        descriptor = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    } while (descriptor < 0 && errno == EINTR);
+    return descriptor < 0 ? -1 : aboveStandardStreams(descriptor);
+}
+
+// A standard stream that already is the controlling terminal, for a process that may
+// open no more descriptors; -1 when none is.
+int standardStreamOnTheTerminal() {
+    for (int descriptor = 0; descriptor <= 2; ++descriptor) {
+        if (tcgetsid(descriptor) == getsid(0)) return descriptor;
+    }
+    return -1;
 }
 
 }  // namespace
 
 bool openConsoleInput() {
-    int descriptor;
-    do {
-        descriptor = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    } while (descriptor < 0 && errno == EINTR);
-    if (descriptor < 0) return false;  // ENXIO: no controlling terminal
-    descriptor = aboveStandardStreams(descriptor);
-    if (descriptor < 0) return false;
+    int descriptor = openControllingTerminal();
+    if (descriptor < 0) {
+        const int error = errno;
+        descriptor = standardStreamOnTheTerminal();
+        // Without a terminal at all there is no key to wait for, and nothing to say.
+        if (descriptor < 0) {
+            if (error != ENXIO)
+                warnOnStandardError("no key can end the wait, the terminal cannot be opened",
+                                    error);
+            return false;
+        }
+    }
     consoleInput = descriptor;
-    // Without this mode a key would stay invisible until Enter. Should the mode not take,
-    // the wait still ends, at the first line typed.
-    posix::applyKeyWaitMode(consoleInput);
+    posix::beginKeyWaitMode(consoleInput);
     return true;
 }
 
 long countConsoleInputEvents() {
     int pending = 0;
     if (consoleInput < 0) return -1;
-    if (ioctl(consoleInput, FIONREAD, &pending) == 0) return pending;
-    // A terminal that has hung up answers EIO to every request from now on: it is gone
-    // for good, which is the console-closed event even when no hang-up signal came.
-    if (errno == EIO) posix::deliverConsoleClosed();
-    return -1;
+    if (ioctl(consoleInput, FIONREAD, &pending) != 0) {
+        // A terminal that has hung up answers EIO to every request from now on: it is
+        // gone for good, which is the console-closed event even when no hang-up signal
+        // came.
+        if (errno == EIO) posix::deliverConsoleClosed();
+        return -1;
+    }
+    // Keys typed while another job has the terminal are that job's: a shell's command
+    // line, read by the shell.
+    if (!posix::followKeyWaitMode()) return 0;
+    return pending;
 }
 
 long peekConsoleInputEvents(ConsoleInputEvent* room, long capacity) {

@@ -13,15 +13,62 @@
 namespace zolvex::platform::posix {
 namespace {
 
+// The settings the wait turns off: without ICANON a single key is pending at once,
+// without ECHO it does not show, without IXON Ctrl-S and Ctrl-Q are keys like any other.
+// ISIG stays, so the interrupt keys still signal.
+constexpr tcflag_t waitLocalFlags = ICANON | ECHO;
+constexpr tcflag_t waitInputFlags = IXON;
+
+// Which of the wait's settings a mode has on: the ones the wait changes over it.
+struct WaitChanges {
+    tcflag_t local = 0, input = 0;
+    bool any() const { return (local | input) != 0; }
+};
+
+WaitChanges changesOver(const termios& mode) {
+    return {mode.c_lflag & waitLocalFlags, mode.c_iflag & waitInputFlags};
+}
+
+termios withChangesMade(termios mode, WaitChanges changes) {
+    mode.c_lflag &= ~changes.local;
+    mode.c_iflag &= ~changes.input;
+    return mode;
+}
+
+termios withChangesUndone(termios mode, WaitChanges changes) {
+    mode.c_lflag |= changes.local;
+    mode.c_iflag |= changes.input;
+    return mode;
+}
+
+bool allMade(const termios& mode, WaitChanges changes) {
+    return (mode.c_lflag & changes.local) == 0 && (mode.c_iflag & changes.input) == 0;
+}
+
+bool allUndone(const termios& mode, WaitChanges changes) {
+    return (mode.c_lflag & changes.local) == changes.local &&
+           (mode.c_iflag & changes.input) == changes.input;
+}
+
+bool sameMode(const termios& a, const termios& b) {
+    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+           a.c_lflag == b.c_lflag && a.c_line == b.c_line &&
+           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && cfgetispeed(&a) == cfgetispeed(&b) &&
+           cfgetospeed(&a) == cfgetospeed(&b);
+}
+
 // Touched only under the lock.
 struct TerminalModeState {
     int descriptor = -1;
-    bool saved = false;
-    termios userMode{};    // what the end of the run gives back
-    bool wanted = false;   // the wait asked for its mode and the run has not ended
-    bool applied = false;  // the wait's mode is on the terminal now
-    bool stopped = false;  // a job stop is under way: nothing is applied until it ends
-    bool ended = false;    // the run is ending: the mode is never applied again
+    bool waiting = false;  // the wait has begun
+    bool stopped = false;  // a job stop is under way: nothing is changed until it ends
+    bool ended = false;    // the run is ending: the wait's mode is never applied again
+    // The wait's changes on the terminal are this process's, made over userMode: the end
+    // of the run undoes them.
+    bool owned = false;
+    termios userMode{};
+    WaitChanges changes;  // what userMode had on and the process turned off
+    termios ownMode{};    // the terminal's whole mode as last seen while owned
 };
 
 TerminalModeState state;
@@ -53,72 +100,90 @@ class ModeLock {
     sigset_t previousMask_;
 };
 
-termios keyWaitMode(const termios& userMode) {
-    termios mode = userMode;
-    // Without ICANON a single key is pending at once; ISIG stays, so the interrupt
-    // keys still signal; IXON off so Ctrl-S and Ctrl-Q count as keys.
-    mode.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO);
-    mode.c_iflag &= ~static_cast<tcflag_t>(IXON);
-    return mode;
-}
-
-bool sameMode(const termios& a, const termios& b) {
-    return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && a.c_line == b.c_line &&
-           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && cfgetispeed(&a) == cfgetispeed(&b) &&
-           cfgetospeed(&a) == cfgetospeed(&b);
-}
-
 bool inForeground(int descriptor) {
     return tcgetpgrp(descriptor) == getpgrp();
 }
 
 // TCSANOW, not TCSAFLUSH: the key must stay pending for the shell. The lock blocks
 // SIGTTOU, so giving the mode back from a background job does not stop it.
-int setMode(int descriptor, const termios& mode) {
+bool setMode(int descriptor, const termios& mode) {
     int result;
     do {
         result = tcsetattr(descriptor, TCSANOW, &mode);
     } while (result != 0 && errno == EINTR);
-    return result == 0 ? 0 : errno;
+    return result == 0;
 }
 
-// The caller holds the lock.
-int applyWanted(TerminalModeState& s) {
-    if (!s.wanted || s.applied || s.stopped || s.ended || !inForeground(s.descriptor)) return 0;
-    // Marked before the call: should the call take only in part, the end of the run
-    // still gives the user's mode back.
-    s.applied = true;
-    int error = setMode(s.descriptor, keyWaitMode(s.userMode));
-    if (error != 0) s.applied = false;
-    return error;
+// The caller holds the lock; the process is in the terminal's foreground.
+void keepChangesMade(TerminalModeState& s, const termios& now) {
+    if (s.owned && !allUndone(now, s.changes)) {
+        // Some of the wait's changes are still in place, so the user's settings are still
+        // the saved ones; whatever another process changed besides stays as it made it.
+        s.ownMode = withChangesMade(now, s.changes);
+        if (!allMade(now, s.changes)) (void)setMode(s.descriptor, s.ownMode);
+        return;
+    }
+    // The wait's settings on the terminal are the user's: they are taken over. A mode that
+    // has them all off already (another wait's, or the user's own) is nobody's to undo.
+    const WaitChanges changes = changesOver(now);
+    s.owned = false;
+    if (!changes.any()) return;
+    const termios waitMode = withChangesMade(now, changes);
+    if (!setMode(s.descriptor, waitMode)) return;
+    s.owned = true;
+    s.userMode = now;
+    s.changes = changes;
+    s.ownMode = waitMode;
 }
 
-// The caller holds the lock.
+// The caller holds the lock. Another job has the terminal: its mode is the process's only
+// while it is exactly what the process left there (a shell that leaves a stopped job's
+// mode on the terminal).
+void disownUnlessLeftAsItWas(TerminalModeState& s, const termios& now) {
+    if (s.owned && !sameMode(now, s.ownMode)) s.owned = false;
+}
+
+// The caller holds the lock. Returns whether the process is in the foreground.
+bool follow(TerminalModeState& s) {
+    const bool foreground = inForeground(s.descriptor);
+    if (!s.waiting || s.stopped || s.ended) return foreground;
+    termios now{};
+    if (tcgetattr(s.descriptor, &now) != 0) return foreground;
+    if (foreground) {
+        keepChangesMade(s, now);
+    } else {
+        disownUnlessLeftAsItWas(s, now);
+    }
+    return foreground;
+}
+
+// The caller holds the lock. Only the wait's own settings go back: a change that another
+// process made to the others stays.
 void giveBack(TerminalModeState& s) {
-    if (!s.applied) return;
-    if (setMode(s.descriptor, s.userMode) == 0) s.applied = false;
+    if (!s.owned) return;
+    termios now{};
+    if (tcgetattr(s.descriptor, &now) != 0) return;  // the terminal has gone
+    if (!inForeground(s.descriptor)) disownUnlessLeftAsItWas(s, now);
+    if (s.owned && setMode(s.descriptor, withChangesUndone(now, s.changes))) s.owned = false;
 }
 
 }  // namespace
 
-int applyKeyWaitMode(int terminalDescriptor) {
+void beginKeyWaitMode(int terminalDescriptor) {
     ModeLock lock;
-    TerminalModeState& s = state;
-    if (!s.saved) {
-        if (tcgetattr(terminalDescriptor, &s.userMode) != 0) return errno;
-        s.descriptor = terminalDescriptor;
-        s.saved = true;
-    }
-    s.wanted = true;
-    return applyWanted(s);
+    state.descriptor = terminalDescriptor;
+    state.waiting = true;
+}
+
+bool followKeyWaitMode() {
+    ModeLock lock;
+    return state.descriptor >= 0 && follow(state);
 }
 
 void restoreTerminalMode() {
     ModeLock lock;
     TerminalModeState& s = state;
-    s.wanted = false;  // the run is ending: a later continue applies nothing
-    s.ended = true;    // nor a first wait that starts while the process exits
+    s.ended = true;  // a later continue, or a first look while the process exits, applies nothing
     giveBack(s);
 }
 
@@ -133,23 +198,7 @@ void resumeTerminalMode() {
     ModeLock lock;
     TerminalModeState& s = state;
     s.stopped = false;
-    if (!s.wanted || s.ended) return;
-    // Still the wait's own mode: nobody touched the terminal while the job was stopped.
-    termios now{};
-    const bool readable = tcgetattr(s.descriptor, &now) == 0;
-    const bool untouched = readable && sameMode(now, keyWaitMode(s.userMode));
-    if (!inForeground(s.descriptor)) {
-        // Another job has the terminal. If it still has the wait's mode (a shell that
-        // does not put its own back on a stop), it is ours to give back at the end.
-        if (!untouched) s.applied = false;
-    } else if (readable) {
-        // Anything but the wait's own mode is the user's mode now, stty changes included.
-        if (!untouched) {
-            s.userMode = now;
-            s.applied = false;
-        }
-        applyWanted(s);
-    }
+    if (s.descriptor >= 0) (void)follow(s);
 }
 
 }  // namespace zolvex::platform::posix

@@ -1,30 +1,40 @@
-// The controlling terminal's mode. The keystroke wait changes it (one key shows without
-// Enter, nothing echoed); every way the run ends gives the user's mode back. One lock
-// covers every change, so a stop, a continue and the end of the run never race; it is
-// a lock a signal handler may take, so every function here is safe in one.
+// The controlling terminal's mode. The keystroke wait changes three of its settings (one
+// key shows without Enter, nothing is echoed, Ctrl-S and Ctrl-Q are keys); every way the
+// run ends gives those settings back as the user had them. One lock covers every change,
+// so a look of the wait, a stop, a continue and the end of the run never race; it is a
+// lock a signal handler may take, so every function here is safe in one.
+//
+// The terminal is shared with the shell, with other jobs and with other waits of the same
+// process group, so the mode is never assumed: it is read at every look. The process
+// owns the wait's changes only from the moment it made them until it gives them back or
+// sees that another process has put the user's settings back; a mode in which the wait's
+// changes are in place is never taken for the user's.
 #pragma once
 
 namespace zolvex::platform::posix {
 
-// Saves the terminal's mode as the user's (the first time) and turns off line editing,
-// echo and output flow control, keeping the interrupt keys. Applied only while the
-// process is in the terminal's foreground; in the background it is remembered, and
-// resumeTerminalMode applies it once the job is continued in the foreground. Returns 0
-// or errno.
-int applyKeyWaitMode(int terminalDescriptor);
+// The wait begins: from now on followKeyWaitMode keeps its mode on the terminal while
+// the process is in the terminal's foreground.
+void beginKeyWaitMode(int terminalDescriptor);
 
-// Gives the user's mode back (TCSANOW), if the wait's mode is on. From then on the
-// wait's mode is never applied again. Idempotent, any thread.
+// At every look of the wait. In the terminal's foreground the wait's changes are made
+// whenever they are not on the terminal (a job brought forward without a continue, the
+// mode changed by another process), over the mode the terminal has then. In the
+// background the terminal belongs to the foreground job: nothing is changed there, and
+// a mode that another job has put on the terminal is no longer the process's to give
+// back. Returns true when the process is in the terminal's foreground: only then are
+// the keys pending there meant for it.
+bool followKeyWaitMode();
+
+// Gives the user's settings back, if the process owns the wait's changes. From then on
+// the wait's mode is never applied again. Idempotent, any thread.
 void restoreTerminalMode();
 
-// A job stop: the user's mode goes back for the time of the stop.
+// A job stop: the user's settings go back for the time of the stop.
 void suspendTerminalMode();
 
-// A continue, whatever stopped the process (Ctrl-Z, SIGSTOP, a background read): in the
-// foreground, the terminal's mode now is the user's (a shell puts its own back when a
-// job stops, and the user may have changed it with stty meanwhile), and the wait's mode
-// is applied on top of it. In the background the terminal is another job's: nothing is
-// applied, nor given back at the end.
+// A continue, whatever stopped the process (Ctrl-Z, SIGSTOP, a background read), or a
+// stray continue without a stop: the wait follows the terminal as at a look.
 void resumeTerminalMode();
 
 }  // namespace zolvex::platform::posix
