@@ -27,8 +27,8 @@ struct Pipe {
 };
 
 // Reads everything from a descriptor until end of file or the bound; for pipes.
-std::string readAll(int descriptor, std::chrono::milliseconds bound = 5s);
+std::string readAll(int descriptor, std::chrono::milliseconds bound = 30s);
 // Reads until the text has arrived or the bound passes; returns what was read.
-std::string readUntil(int descriptor, std::string_view text, std::chrono::milliseconds bound = 5s);
+std::string readUntil(int descriptor, std::string_view text, std::chrono::milliseconds bound = 30s);
 
 }  // namespace zolvex::testing

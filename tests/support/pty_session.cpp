@@ -148,11 +148,12 @@ const std::string& PtySession::screen() {
     return screen_;
 }
 
-bool PtySession::waitForScreen(std::string_view text, std::chrono::milliseconds bound) {
+bool PtySession::waitForScreen(std::string_view text, std::chrono::milliseconds bound,
+                               std::size_t from) {
     auto deadline = Clock::now() + bound;
     for (;;) {
         drainScreen(0ms);
-        if (screen_.find(text) != std::string::npos) return true;
+        if (screen_.find(text, from) != std::string::npos) return true;
         int left = remainingMilliseconds(deadline);
         if (left == 0) return false;
         drainScreen(std::chrono::milliseconds(left < 20 ? left : 20));
@@ -256,6 +257,13 @@ std::string PtySession::takePendingInput() {
     }
     fcntl(slave_, F_SETFL, flags);
     return input;
+}
+
+void PrintTo(const TerminalModeSnapshot& mode, std::ostream* out) {
+    *out << std::oct << "{iflag 0" << mode.inputFlags << ", oflag 0" << mode.outputFlags
+         << ", cflag 0" << mode.controlFlags << ", lflag 0" << mode.localFlags << ", cc" << std::hex;
+    for (unsigned char c : mode.controlCharacters) *out << ' ' << static_cast<int>(c);
+    *out << std::dec << '}';
 }
 
 namespace {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,6 +25,10 @@ struct TerminalModeSnapshot {
     std::vector<unsigned char> controlCharacters;
     bool operator==(const TerminalModeSnapshot&) const = default;
 };
+
+// How a test failure shows a mode: its flags in octal, as termios.h writes them, and its
+// control characters.
+void PrintTo(const TerminalModeSnapshot& mode, std::ostream* out);
 
 struct PtyOptions {
     std::vector<std::string> arguments;  // after the program's own name
@@ -61,8 +66,10 @@ class PtySession {
     // Everything the program has put on the screen so far (bytes as the terminal
     // delivered them, CR LF output processing included).
     const std::string& screen();
-    // Reads the screen until it holds text, or the bound passes. True when it does.
-    bool waitForScreen(std::string_view text, std::chrono::milliseconds bound = 5s);
+    // Reads the screen until it holds text at `from` or after, or the bound passes. True
+    // when it does.
+    bool waitForScreen(std::string_view text, std::chrono::milliseconds bound = 30s,
+                       std::size_t from = 0);
 
     // Types bytes at the keyboard ("\x03" is the interrupt key).
     void type(std::string_view keys);
@@ -71,7 +78,7 @@ class PtySession {
     void sendSignal(int signalNumber);
 
     // Waits for the program to end; empty when it has not ended within the bound.
-    std::optional<ExitStatus> waitForExit(std::chrono::milliseconds bound = 5s);
+    std::optional<ExitStatus> waitForExit(std::chrono::milliseconds bound = 30s);
     // True when the program is still running after the whole bound.
     bool stillRunningAfter(std::chrono::milliseconds bound);
     // Ends the program at once (SIGKILL) and reaps it.

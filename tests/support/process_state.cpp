@@ -1,0 +1,172 @@
+#include "tests/support/process_state.h"
+
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+namespace zolvex::testing {
+namespace {
+
+std::string procPath(pid_t pid, const std::string& rest = "") {
+    return "/proc/" + std::to_string(pid) + rest;
+}
+
+std::string readWhole(const std::string& path) {
+    std::ifstream in(path);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The fields of a stat file after the command name, which may hold blanks of its own:
+// [0] is the state, [11] utime, [12] stime.
+std::vector<std::string> statFields(const std::string& path) {
+    const std::string text = readWhole(path);
+    const std::size_t afterName = text.rfind(") ");
+    std::vector<std::string> fields;
+    if (afterName == std::string::npos) return fields;
+    std::istringstream rest(text.substr(afterName + 2));
+    for (std::string field; rest >> field;) fields.push_back(field);
+    return fields;
+}
+
+long mainThreadTicks(pid_t pid) {
+    const auto fields = statFields(procPath(pid, "/task/" + std::to_string(pid) + "/stat"));
+    if (fields.size() < 13) return -1;
+    return std::stol(fields[11]) + std::stol(fields[12]);
+}
+
+std::vector<pid_t> threadsOf(pid_t pid) {
+    std::vector<pid_t> threads;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(procPath(pid, "/task"), error)) {
+        threads.push_back(static_cast<pid_t>(std::stol(entry.path().filename().string())));
+    }
+    return threads;
+}
+
+// "SigPnd:\t0000000000000000" -> true when the mask of that line is all zeros.
+bool nothingPending(const std::string& status, const std::string& line) {
+    const std::size_t at = status.find(line + ":");
+    if (at == std::string::npos) return false;
+    std::istringstream mask(status.substr(at + line.size() + 1));
+    std::string bits;
+    mask >> bits;
+    return !bits.empty() && bits.find_first_not_of('0') == std::string::npos;
+}
+
+std::string threadFile(pid_t pid, pid_t thread, const char* name) {
+    return procPath(pid, "/task/" + std::to_string(thread) + "/" + name);
+}
+
+bool inSigwait(pid_t pid, pid_t thread) {
+    std::istringstream call(readWhole(threadFile(pid, thread, "syscall")));
+    long number = -1;
+    return (call >> number) && number == SYS_rt_sigtimedwait;
+}
+
+// How many times the thread has blocked: a thread that waits for signals blocks once
+// more for each it takes.
+long voluntarySwitches(pid_t pid, pid_t thread) {
+    const std::string status = readWhole(threadFile(pid, thread, "status"));
+    const std::string field = "voluntary_ctxt_switches:";
+    const std::size_t at = status.find("\n" + field);
+    return at == std::string::npos ? -1 : std::atol(status.c_str() + at + 1 + field.size());
+}
+
+bool nothingPendingIn(pid_t pid) {
+    const std::vector<pid_t> threads = threadsOf(pid);
+    if (threads.empty()) return false;
+    for (pid_t thread : threads) {
+        const std::string status = readWhole(threadFile(pid, thread, "status"));
+        if (!nothingPending(status, "SigPnd") || !nothingPending(status, "ShdPnd")) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound) {
+    const auto deadline = std::chrono::steady_clock::now() + bound;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline) return false;
+        usleep(2000);
+    }
+    return true;
+}
+
+char processState(pid_t pid) {
+    const auto fields = statFields(procPath(pid, "/stat"));
+    return fields.empty() ? '?' : fields[0][0];
+}
+
+std::vector<pid_t> childrenOf(pid_t parent) {
+    std::istringstream list(
+        readWhole(procPath(parent, "/task/" + std::to_string(parent) + "/children")));
+    std::vector<pid_t> children;
+    for (pid_t child; list >> child;) children.push_back(child);
+    return children;
+}
+
+pid_t childOf(pid_t parent, std::chrono::milliseconds bound) {
+    pid_t child = -1;
+    waitUntil(
+        [&] {
+            const auto children = childrenOf(parent);
+            if (!children.empty()) child = children.front();
+            return child > 0;
+        },
+        bound);
+    return child;
+}
+
+std::size_t threadCount(pid_t pid) {
+    return threadsOf(pid).size();
+}
+
+bool hasDescriptor(pid_t pid, int descriptor) {
+    std::error_code error;
+    return std::filesystem::exists(procPath(pid, "/fd/" + std::to_string(descriptor)), error);
+}
+
+RunMark::RunMark(pid_t pid) : pid_(pid), ticksAtMark_(mainThreadTicks(pid)) {}
+
+bool RunMark::ranOnFor(long ticks, std::chrono::milliseconds bound) const {
+    if (ticksAtMark_ < 0) return false;
+    bool ran = false;
+    waitUntil(
+        [&] {
+            const char state = processState(pid_);
+            if (state == '?' || state == 'Z' || state == 'T' || state == 't') return true;
+            ran = mainThreadTicks(pid_) >= ticksAtMark_ + ticks;
+            return ran;
+        },
+        bound);
+    return ran;
+}
+
+SignalMark::SignalMark(pid_t pid) : pid_(pid) {
+    for (pid_t thread : threadsOf(pid)) {
+        if (thread != pid) wakeUps_.emplace_back(thread, voluntarySwitches(pid, thread));
+    }
+}
+
+bool SignalMark::dealtWith(std::chrono::milliseconds bound) const {
+    return waitUntil(
+        [&] {
+            for (const auto& [thread, marked] : wakeUps_) {
+                if (voluntarySwitches(pid_, thread) <= marked || !inSigwait(pid_, thread)) {
+                    return false;
+                }
+            }
+            return nothingPendingIn(pid_);
+        },
+        bound);
+}
+
+}  // namespace zolvex::testing

@@ -1,0 +1,62 @@
+// What a test sees of a running program from outside, through /proc: the process states
+// that order a test's steps (a child started, a descriptor opened, a signal handled, a
+// busy wait that has gone on looking), each awaited within a bound.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace zolvex::testing {
+
+using namespace std::chrono_literals;
+
+// Checks the condition until it holds or the bound passes. True when it held.
+bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound = 30s);
+
+// The state letter of /proc/PID/stat ('R', 'S', 'T' stopped, 'Z'); '?' when it is gone.
+char processState(pid_t pid);
+
+// The children of a process, oldest first.
+std::vector<pid_t> childrenOf(pid_t parent);
+// Waits for a process's first child to exist; -1 when none comes within the bound.
+pid_t childOf(pid_t parent, std::chrono::milliseconds bound = 30s);
+
+std::size_t threadCount(pid_t pid);
+bool hasDescriptor(pid_t pid, int descriptor);
+
+// Marks how much processor time the process's main thread has had so far. A program
+// that polls without a pause and has had several clock ticks more since the mark has
+// looked again and again after it: what it would do on seeing something, it has done.
+class RunMark {
+  public:
+    explicit RunMark(pid_t pid);
+    // True once the main thread has run `ticks` clock ticks past the mark; false when the
+    // process ends, stops or the bound passes first.
+    bool ranOnFor(long ticks = 3, std::chrono::milliseconds bound = 30s) const;
+
+  private:
+    pid_t pid_;
+    long ticksAtMark_;
+};
+
+// Marks what the process's other threads (the thread that receives its signals) have
+// done so far. A signal sent or a key typed after the mark has been dealt with once
+// each of those threads has woken since and is back in sigwait, and no signal is
+// pending: whatever they do with it, they have done.
+class SignalMark {
+  public:
+    explicit SignalMark(pid_t pid);
+    // For a process without other threads: once no signal is pending, since its
+    // handlers run on the main thread as the signal is delivered.
+    bool dealtWith(std::chrono::milliseconds bound = 30s) const;
+
+  private:
+    pid_t pid_;
+    std::vector<std::pair<pid_t, long>> wakeUps_;  // by thread, its count of waits
+};
+
+}  // namespace zolvex::testing
