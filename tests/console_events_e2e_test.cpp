@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/support/child_setup.h"
+#include "tests/support/process_state.h"
 #include "tests/support/program_under_test.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/report_lines.h"
@@ -27,15 +28,6 @@ namespace {
 const std::string rootsProgram = rootsUnderTest(ROOTS_PROGRAM);
 const std::string earlyEventProgram = EARLY_EVENT_PROGRAM;
 const std::string jobControlShell = JOB_CONTROL_SHELL;
-
-bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds bound = 5s) {
-    auto deadline = std::chrono::steady_clock::now() + bound;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline) return false;
-        usleep(5000);
-    }
-    return true;
-}
 
 bool keyWaitModeOn(PtySession& session) {
     return (session.terminalMode().localFlags & ICANON) == 0;
@@ -67,17 +59,6 @@ PtyOptions underJobControl(std::vector<std::string> shellOptions = {}) {
     return options;
 }
 
-// The one child of a process: the job of the job-control shell.
-pid_t childOf(pid_t parent) {
-    pid_t child = -1;
-    waitUntil([&] {
-        std::ifstream children("/proc/" + std::to_string(parent) + "/task/" +
-                               std::to_string(parent) + "/children");
-        return static_cast<bool>(children >> child);
-    });
-    return child;
-}
-
 // The job's wait has begun in the foreground: its mode is over the untouched one.
 bool waitBegun(PtySession& session, const TerminalModeSnapshot& untouched) {
     return session.started() && session.waitForScreen("Apasa orice tasta") &&
@@ -92,12 +73,13 @@ struct JobStop {
 };
 
 bool stopTheJob(PtySession& session, const JobStop& stop) {
+    const std::size_t shownBefore = session.screen().size();
     if (stop.signalNumber == 0) {
         session.type("\x1a");
     } else if (kill(-session.foregroundProcessGroup(), stop.signalNumber) != 0) {
         return false;
     }
-    return session.waitForScreen("[job stopped]");
+    return session.waitForScreen("[job stopped]", 30s, shownBefore);
 }
 
 // A key typed into the wait ends the run with status 0 and the terminal in `modeAfter`.
@@ -188,13 +170,6 @@ TEST(ConsoleEventsEndToEnd, HangUpReportsWindowCloseInTheRedirectedErrorFile) {
     unlink(path);
 }
 
-std::size_t threadCount(pid_t pid) {
-    std::error_code error;
-    std::filesystem::directory_iterator tasks("/proc/" + std::to_string(pid) + "/task", error);
-    if (error) return 0;
-    return static_cast<std::size_t>(std::distance(tasks, std::filesystem::directory_iterator{}));
-}
-
 // A signal handler cannot walk the stack, so the report it writes has a message line and
 // the end of a traceback that could not start.
 void expectUnwalkedEventReport(const std::string& text, const std::string& eventName) {
@@ -208,7 +183,8 @@ void expectUnwalkedEventReport(const std::string& text, const std::string& event
 // A limit leaves the program no thread to receive the events on: each still ends the
 // run with its report, its status and the terminal's mode given back. A terminal gone
 // under nohup, with no hang-up signal, is found by the wait itself on the main thread,
-// whose stack can be walked.
+// whose stack can be walked. A SIGHUP sent by kill, with the terminal still there, is the
+// closed console all the same.
 TEST(ConsoleEventsEndToEnd, EventsEndTheRunWithoutTheEventThread) {
     if (!newThreadsCanBeForbidden) {
         GTEST_SKIP() << "AddressSanitizer cannot start under the address-space limit";
@@ -216,7 +192,7 @@ TEST(ConsoleEventsEndToEnd, EventsEndTheRunWithoutTheEventThread) {
     const TerminalModeSnapshot untouched = untouchedTerminalMode();
     const struct {
         const char* name;
-        const char* key;  // nullptr: the terminal hangs up
+        const char* key;  // nullptr: the terminal hangs up; "": SIGHUP sent by kill
         bool hangUpIgnored;
         const char* eventName;
         int status;
@@ -225,6 +201,7 @@ TEST(ConsoleEventsEndToEnd, EventsEndTheRunWithoutTheEventThread) {
         {"Ctrl-\\", "\x1c", false, "control-BREAK", 1},
         {"hang-up", nullptr, false, "window-CLOSE", 2},
         {"hang-up under nohup", nullptr, true, "window-CLOSE", 2},
+        {"SIGHUP sent by kill", "", false, "window-CLOSE", 2},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -240,10 +217,12 @@ TEST(ConsoleEventsEndToEnd, EventsEndTheRunWithoutTheEventThread) {
         ASSERT_TRUE(modeBecomes(session, keyWaitModeOver(untouched)));
         ASSERT_EQ(threadCount(session.pid()), 1u) << "the limit did not keep the thread away";
 
-        if (c.key != nullptr) {
-            session.type(c.key);
-        } else {
+        if (c.key == nullptr) {
             session.hangUp();
+        } else if (c.key[0] == '\0') {
+            session.sendSignal(SIGHUP);
+        } else {
+            session.type(c.key);
         }
         auto status = session.waitForExit();
         ASSERT_TRUE(status.has_value()) << "still waiting after the event";
@@ -281,7 +260,8 @@ TEST(ConsoleEventsEndToEnd, TerminalGoneWithoutAHangUpSignalIsTheConsoleClosed) 
 }
 
 // Under a job-control parent the stop is real: while stopped the terminal has its own
-// mode; continued, the wait applies its mode again and a key still ends it.
+// mode; continued, the wait applies its mode again and a key still ends it. Every stop
+// does so, not only the first.
 void expectStopGivesTheModeBackUntilContinued(const std::vector<std::string>& shellOptions,
                                               std::size_t threads) {
     const TerminalModeSnapshot untouched = untouchedTerminalMode();
@@ -289,11 +269,13 @@ void expectStopGivesTheModeBackUntilContinued(const std::vector<std::string>& sh
     ASSERT_TRUE(waitBegun(session, untouched)) << session.failure();
     EXPECT_EQ(threadCount(childOf(session.pid())), threads);
 
-    ASSERT_TRUE(stopTheJob(session, {"Ctrl-Z", 0}));
-    EXPECT_EQ(session.terminalMode(), untouched);
-
-    session.sendSignal(SIGCONT);
-    ASSERT_TRUE(modeBecomes(session, keyWaitModeOver(untouched))) << "mode not applied again";
+    for (const char* stop : {"first stop", "a stop after a continue"}) {
+        SCOPED_TRACE(stop);
+        ASSERT_TRUE(stopTheJob(session, {"Ctrl-Z", 0}));
+        EXPECT_EQ(session.terminalMode(), untouched);
+        session.sendSignal(SIGCONT);
+        ASSERT_TRUE(modeBecomes(session, keyWaitModeOver(untouched))) << "mode not applied again";
+    }
     expectKeyEndsTheRun(session, untouched);
 }
 
@@ -332,14 +314,6 @@ TEST(ConsoleEventsEndToEnd, ContinuedWaitTakesItsModeAgainWhateverStoppedIt) {
     }
 }
 
-// The state letter of /proc/PID/stat: 'T' while stopped.
-char processState(pid_t pid) {
-    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
-    std::size_t afterName = text.rfind(") ");
-    return afterName == std::string::npos ? '?' : text[afterName + 2];
-}
-
 // A SIGSTOP, then `bg`: the wait goes on in the background and the shell keeps the
 // terminal. bash puts its own mode back at the stop; dash, mksh and busybox ash leave
 // the wait's mode on, which is then still the run's to give back when it ends.
@@ -363,10 +337,11 @@ TEST(ConsoleEventsEndToEnd, WaitContinuedInTheBackgroundLeavesNoModeBehind) {
 
         ASSERT_TRUE(stopTheJob(session, {"SIGSTOP", SIGSTOP}));
         EXPECT_EQ(session.terminalMode(), c.modeWhileStopped);
+        const SignalMark beforeTheContinue(job);
         session.sendSignal(SIGCONT);
-        ASSERT_TRUE(waitUntil([&] { return processState(job) != 'T'; })) << "not continued";
-        // Time for the continue to be handled before the run is ended.
-        EXPECT_TRUE(session.stillRunningAfter(300ms));
+        // The continue dealt with, and the wait gone on looking in the background.
+        ASSERT_TRUE(beforeTheContinue.dealtWith());
+        ASSERT_TRUE(RunMark(job).ranOnFor());
         EXPECT_EQ(session.terminalMode(), c.modeWhileStopped)
             << "a background job took the terminal";
 
@@ -378,29 +353,75 @@ TEST(ConsoleEventsEndToEnd, WaitContinuedInTheBackgroundLeavesNoModeBehind) {
     }
 }
 
+// stty -echoctl ixany: input and local flags alone.
+TerminalModeSnapshot flagsChanged(TerminalModeSnapshot mode) {
+    mode.localFlags &= ~static_cast<unsigned long>(ECHOCTL);
+    mode.inputFlags |= IXANY;
+    return mode;
+}
+
+// stty erase ^H -echoctl ixany
+TerminalModeSnapshot flagsAndEraseChanged(TerminalModeSnapshot mode) {
+    mode = flagsChanged(mode);
+    mode.controlCharacters[VERASE] = 0x08;
+    return mode;
+}
+
 // While the job is stopped the user changes the terminal's mode (stty); that mode is
 // the one the end of the run gives back, not the one the wait first found.
 TEST(ConsoleEventsEndToEnd, ModeChangedWhileStoppedIsTheOneGivenBack) {
     const TerminalModeSnapshot untouched = untouchedTerminalMode();
+    const struct {
+        const char* name;
+        TerminalModeSnapshot changed;
+    } changes[] = {
+        {"flags and the erase key", flagsAndEraseChanged(untouched)},
+        {"flags alone", flagsChanged(untouched)},
+    };
     const JobStop stops[] = {{"Ctrl-Z", 0}, {"SIGSTOP", SIGSTOP}};
-    for (const JobStop& stop : stops) {
-        SCOPED_TRACE(stop.name);
-        PtySession session(jobControlShell, underJobControl({"--restore-mode-on-stop"}));
+    for (const auto& change : changes) {
+        for (const JobStop& stop : stops) {
+            SCOPED_TRACE(std::string(change.name) + ", " + stop.name);
+            PtySession session(jobControlShell, underJobControl({"--restore-mode-on-stop"}));
+            ASSERT_TRUE(waitBegun(session, untouched)) << session.failure();
+            ASSERT_TRUE(stopTheJob(session, stop));
+
+            ASSERT_TRUE(session.setTerminalMode(change.changed));
+            session.sendSignal(SIGCONT);
+            ASSERT_TRUE(modeBecomes(session, keyWaitModeOver(change.changed)))
+                << "the wait's mode is not over the changed one";
+            expectKeyEndsTheRun(session, change.changed);
+        }
+    }
+}
+
+// Another process changes a setting while the wait goes on (stty -F /dev/pts/N kill ^K),
+// and a continue comes without a stop (kill -CONT). The wait's own settings are still in
+// place, so the mode is not the user's: the end gives the user's settings back, and the
+// other process's change stays.
+TEST(ConsoleEventsEndToEnd, StrayContinueAfterAnotherProcessChangedTheModeKeepsTheUsers) {
+    if (!newThreadsCanBeForbidden) {
+        GTEST_SKIP() << "AddressSanitizer cannot start under the address-space limit";
+    }
+    const TerminalModeSnapshot untouched = untouchedTerminalMode();
+    for (bool withThread : {true, false}) {
+        SCOPED_TRACE(withThread ? "with the event thread" : "without the event thread");
+        PtyOptions options;
+        if (!withThread) options.setUpChild = forbidNewThreads;
+        PtySession session(rootsProgram, options);
         ASSERT_TRUE(waitBegun(session, untouched)) << session.failure();
-        ASSERT_TRUE(stopTheJob(session, stop));
 
-        // stty erase ^H -echoctl ixany
-        TerminalModeSnapshot changed = untouched;
-        changed.controlCharacters[VERASE] = 0x08;
-        changed.localFlags &= ~static_cast<unsigned long>(ECHOCTL);
-        changed.inputFlags |= IXANY;
-        ASSERT_TRUE(session.setTerminalMode(changed));
-        ASSERT_EQ(session.terminalMode(), changed);
-
+        TerminalModeSnapshot killChanged = keyWaitModeOver(untouched);
+        killChanged.controlCharacters[VKILL] = 0x0B;
+        ASSERT_TRUE(session.setTerminalMode(killChanged));
+        const SignalMark beforeTheContinue(session.pid());
         session.sendSignal(SIGCONT);
-        ASSERT_TRUE(modeBecomes(session, keyWaitModeOver(changed)))
-            << "the wait's mode is not over the changed one";
-        expectKeyEndsTheRun(session, changed);
+        ASSERT_TRUE(beforeTheContinue.dealtWith());
+        ASSERT_TRUE(RunMark(session.pid()).ranOnFor());
+
+        TerminalModeSnapshot expected = untouched;
+        expected.controlCharacters[VKILL] = 0x0B;
+        expectKeyEndsTheRun(session, expected);
     }
 }
 
@@ -422,17 +443,34 @@ TEST(ConsoleEventsEndToEnd, WaitBegunInTheBackgroundTakesItsModeInTheForeground)
         PtySession session(jobControlShell, options);
         ASSERT_TRUE(session.started()) << session.failure();
         ASSERT_TRUE(session.waitForScreen("Apasa orice tasta"));
-        // The wait has opened the terminal: its mode is decided.
+        // The wait has opened the terminal and looked at it again and again.
         const pid_t job = childOf(session.pid());
-        ASSERT_TRUE(waitUntil(
-            [&] { return std::filesystem::exists("/proc/" + std::to_string(job) + "/fd/3"); }));
-        EXPECT_TRUE(session.stillRunningAfter(100ms));
+        ASSERT_TRUE(waitUntil([&] { return hasDescriptor(job, 3); }));
+        ASSERT_TRUE(RunMark(job).ranOnFor());
         EXPECT_EQ(session.terminalMode(), untouched) << "a background job took the terminal";
 
         session.sendSignal(SIGCONT);
         ASSERT_TRUE(modeBecomes(session, keyWaitModeOver(untouched))) << "no mode after fg";
         expectKeyEndsTheRun(session, untouched);
     }
+}
+
+// A wait that never had the terminal (`roots &`, killed before any `fg`) has nothing to
+// give back: a mode the user set meanwhile stays.
+TEST(ConsoleEventsEndToEnd, WaitThatNeverHadTheTerminalLeavesTheModeAlone) {
+    PtySession session(jobControlShell, underJobControl({"--background"}));
+    ASSERT_TRUE(session.started()) << session.failure();
+    const pid_t job = childOf(session.pid());
+    ASSERT_TRUE(waitUntil([&] { return hasDescriptor(job, 3); }));
+    ASSERT_TRUE(RunMark(job).ranOnFor());
+
+    const TerminalModeSnapshot setMeanwhile = flagsAndEraseChanged(untouchedTerminalMode());
+    ASSERT_TRUE(session.setTerminalMode(setMeanwhile));
+    ASSERT_EQ(kill(job, SIGTERM), 0);
+    auto status = session.waitForExit();
+    ASSERT_TRUE(status.has_value()) << "still running after SIGTERM";
+    EXPECT_EQ(*status, (ExitStatus{false, SIGTERM}));
+    EXPECT_EQ(session.terminalMode(), setMeanwhile);
 }
 
 // Ctrl-Z and a key in one burst: whichever the program meets first, no mode change
@@ -474,8 +512,10 @@ TEST(ConsoleEventsEndToEnd, DiscardedStopKeepsTheWaitGoing) {
     ASSERT_TRUE(session.waitForScreen("Apasa orice tasta"));
     ASSERT_TRUE(waitUntil([&] { return keyWaitModeOn(session); }));
 
+    const SignalMark beforeTheStop(session.pid());
     session.type("\x1a");
-    EXPECT_TRUE(session.stillRunningAfter(200ms));
+    ASSERT_TRUE(beforeTheStop.dealtWith());
+    ASSERT_TRUE(RunMark(session.pid()).ranOnFor()) << "the wait did not go on";
     EXPECT_TRUE(keyWaitModeOn(session));
     expectKeyEndsTheRun(session, untouched);
 }
@@ -527,21 +567,32 @@ TEST(ConsoleEventsEndToEnd, FatalSignalsGiveTheModeBackAndEndTheProcessThemselve
     }
 }
 
-// The wait burns a processor, so a CPU-time limit is what ends it (soft 1 s, hard 5 s).
+// The wait burns a processor, so a CPU-time limit is what ends it, as the shell sets it.
+// At a soft limit below the hard one SIGXCPU ends it. bash's ulimit -t sets both limits
+// alike, and the hard limit's SIGKILL cannot be caught: the run ends itself before it,
+// by SIGXCPU; started with SIGXCPU ignored, it still gives the mode back before it.
 TEST(ConsoleEventsEndToEnd, CpuTimeLimitGivesTheModeBack) {
     const TerminalModeSnapshot untouched = untouchedTerminalMode();
-    PtyOptions options;
-    options.setUpChild = [] {
-        limitResource(RLIMIT_CORE, 0);
-        limitResource(RLIMIT_CPU, 1, 5);
+    const struct {
+        const char* shellCommand;
+        ExitStatus status;
+    } cases[] = {
+        {"ulimit -S -t 1; ulimit -H -t 5; exec ", {false, SIGXCPU}},
+        {"ulimit -t 1; exec ", {false, SIGXCPU}},
+        {"trap '' XCPU; ulimit -t 1; exec ", {false, SIGKILL}},
     };
-    PtySession session(rootsProgram, options);
-    ASSERT_TRUE(session.started()) << session.failure();
-    ASSERT_TRUE(modeBecomes(session, keyWaitModeOver(untouched)));
-    auto status = session.waitForExit(10s);
-    ASSERT_TRUE(status.has_value()) << "no end within 10 s";
-    EXPECT_EQ(*status, (ExitStatus{false, SIGXCPU}));
-    EXPECT_EQ(session.terminalMode(), untouched);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shellCommand);
+        PtyOptions options;
+        options.arguments = {"-c", std::string("ulimit -c 0; ") + c.shellCommand + rootsProgram};
+        PtySession session("/bin/bash", options);
+        ASSERT_TRUE(session.started()) << session.failure();
+        ASSERT_TRUE(modeBecomes(session, keyWaitModeOver(untouched)));
+        auto status = session.waitForExit(60s);
+        ASSERT_TRUE(status.has_value()) << "no end within 60 s";
+        EXPECT_EQ(*status, c.status);
+        EXPECT_EQ(session.terminalMode(), untouched);
+    }
 }
 
 // nohup and the background jobs of a script start the process with signals ignored.
@@ -551,8 +602,10 @@ TEST(ConsoleEventsEndToEnd, SignalIgnoredAtStartStaysIgnored) {
     options.setUpChild = [] { ignoreSignal(SIGUSR1); };
     PtySession session(rootsProgram, options);
     ASSERT_TRUE(waitBegun(session, untouched)) << session.failure();
+    // An ignored signal is dropped as it is sent: the wait going on after the kill is
+    // the wait going on after the signal.
     session.sendSignal(SIGUSR1);
-    EXPECT_TRUE(session.stillRunningAfter(200ms));
+    ASSERT_TRUE(RunMark(session.pid()).ranOnFor()) << "the ignored signal ended the run";
     EXPECT_TRUE(keyWaitModeOn(session));
     expectKeyEndsTheRun(session, untouched);
 }

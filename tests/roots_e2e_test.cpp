@@ -16,6 +16,7 @@
 
 #include "tests/support/child_setup.h"
 #include "tests/support/expected_report.h"
+#include "tests/support/process_state.h"
 #include "tests/support/program_under_test.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/report_lines.h"
@@ -49,20 +50,16 @@ std::string temporaryPath(const char* name) {
 
 // True once the wait has put the terminal in its mode: a key typed from then on is
 // neither echoed nor held back until Enter.
-bool waitForKeyWaitMode(PtySession& session, std::chrono::milliseconds bound = 5s) {
-    for (auto waited = 0ms; waited < bound; waited += 10ms) {
-        if (session.terminalMode() != session.initialTerminalMode()) return true;
-        if (!session.stillRunningAfter(10ms)) return false;
-    }
-    return false;
+bool waitForKeyWaitMode(PtySession& session) {
+    return waitUntil([&] { return session.terminalMode() != session.initialTerminalMode(); });
 }
 
 // Ends the wait with a key and expects a normal end.
 void pressKeyAndExpectNormalEnd(PtySession& session, const char* key = "x") {
     ASSERT_TRUE(waitForKeyWaitMode(session)) << "no wait for a key";
-    ASSERT_TRUE(session.stillRunningAfter(200ms)) << "ended before any key";
+    ASSERT_TRUE(RunMark(session.pid()).ranOnFor()) << "ended before any key";
     session.type(key);
-    auto status = session.waitForExit(5s);
+    auto status = session.waitForExit();
     ASSERT_TRUE(status.has_value()) << "no end after the key";
     EXPECT_EQ(*status, (ExitStatus{true, 0}));
 }
@@ -98,7 +95,7 @@ TEST(RootsOnTheTerminal, KeysTypedBeforeTheStartEndTheWaitAtOnce) {
         PtyOptions options;
         options.typeAhead = keys;
         PtySession session(program, options);
-        auto status = session.waitForExit(5s);
+        auto status = session.waitForExit();
         ASSERT_TRUE(status.has_value()) << session.screen();
         EXPECT_EQ(*status, (ExitStatus{true, 0}));
         // The terminal echoed the keys while they were typed, before the program started.
@@ -155,10 +152,7 @@ TEST(RootsOutput, RegularFileHoldsExactlyTheReport) {
     options.standardError = errors.writeEnd;
     PtySession session(program, options);
     errors.closeWrite();
-    for (int i = 0; i < 500 && readFile(path).rfind("Apasa orice tasta\r\n") == std::string::npos;
-         ++i) {
-        usleep(10000);
-    }
+    EXPECT_TRUE(waitUntil([&] { return readFile(path).ends_with("Apasa orice tasta\r\n"); }));
     EXPECT_EQ(readFile(path), reportBytes()) << "before the key";
     pressKeyAndExpectNormalEnd(session);
     EXPECT_EQ(readFile(path), reportBytes());
@@ -169,7 +163,7 @@ TEST(RootsOutput, RegularFileHoldsExactlyTheReport) {
 
 TEST(RootsOutput, PipeGetsEachLineBeforeAnyKey) {
     PipedSession run(program);
-    EXPECT_EQ(readUntil(run.output.readEnd, "Apasa orice tasta\r\n", 5s), reportBytes());
+    EXPECT_EQ(readUntil(run.output.readEnd, "Apasa orice tasta\r\n"), reportBytes());
     pressKeyAndExpectNormalEnd(run.session);
     EXPECT_EQ(readAll(run.output.readEnd, 2s), "");
     EXPECT_EQ(readAll(run.errors.readEnd, 2s), "");
@@ -232,7 +226,7 @@ TEST(RootsOutput, FailedWriteReportsMessage38WithoutWaiting) {
         options.setUpChild = c.setUp;
         PtySession session(program, options);
         errors.closeWrite();
-        auto status = session.waitForExit(5s);
+        auto status = session.waitForExit();
         ASSERT_TRUE(status.has_value()) << "it waited";
         EXPECT_EQ(*status, (ExitStatus{true, 38}));
         const std::vector<std::string> lines = splitCrLfLines(readAll(errors.readEnd, 2s));
@@ -262,7 +256,7 @@ TEST(RootsOutput, EndAtTheFirstRecordLeavesNoOlderDataAfterIt) {
     options.standardOutput = file.fd;
     options.setUpChild = [] { endProcessAtSystemCall(SYS_ftruncate); };
     PtySession session(program, options);
-    auto status = session.waitForExit(5s);
+    auto status = session.waitForExit();
     ASSERT_TRUE(status.has_value());
     EXPECT_EQ(*status, (ExitStatus{false, SIGSYS})) << "the file was never cut";
     const std::string firstRecord = splitCrLfLines(expectedReport())[0] + "\r\n";
@@ -275,23 +269,90 @@ TEST(RootsOutput, EndAtTheFirstRecordLeavesNoOlderDataAfterIt) {
     unlink(path.c_str());
 }
 
-// Started with standard error closed, the program must not let the terminal it opens
-// for the wait take descriptor 2: a later report would land on the screen.
-TEST(RootsOutput, ClosedStandardErrorStaysClosedThroughTheWait) {
-    PtyOptions options;
-    options.standardError = PtyOptions::closed;
-    PtySession session(program, options);
-    ASSERT_TRUE(session.started()) << session.failure();
-    ASSERT_TRUE(waitForKeyWaitMode(session));
-    const std::string standardError = "/proc/" + std::to_string(session.pid()) + "/fd/2";
-    EXPECT_FALSE(std::filesystem::exists(standardError)) << "descriptor 2 is open";
+// Started with standard error closed, alone or with the other standard streams, the
+// program must not let the terminal it opens for the wait take a standard descriptor:
+// on descriptor 2 a later report would land on the screen.
+TEST(RootsOutput, ClosedStandardStreamsStayClosedThroughTheWait) {
+    const struct {
+        const char* name;
+        bool inputClosed, outputClosed;
+    } cases[] = {
+        {"standard error", false, false},
+        {"standard input and standard error", true, false},
+        {"standard output and standard error", false, true},
+        {"all three", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyOptions options;
+        if (c.inputClosed) options.standardInput = PtyOptions::closed;
+        if (c.outputClosed) options.standardOutput = PtyOptions::closed;
+        options.standardError = PtyOptions::closed;
+        PtySession session(program, options);
+        ASSERT_TRUE(session.started()) << session.failure();
+        ASSERT_TRUE(waitForKeyWaitMode(session));
+        EXPECT_FALSE(hasDescriptor(session.pid(), 2)) << "descriptor 2 is open";
+        EXPECT_NE(hasDescriptor(session.pid(), 0), c.inputClosed);
+        EXPECT_NE(hasDescriptor(session.pid(), 1), c.outputClosed);
 
-    session.type("\x03");
-    auto status = session.waitForExit(5s);
-    ASSERT_TRUE(status.has_value());
-    EXPECT_EQ(*status, (ExitStatus{true, 0}));
-    EXPECT_EQ(session.screen(), reportOnScreen) << "the report reached the terminal";
-    EXPECT_EQ(session.terminalMode(), session.initialTerminalMode());
+        session.type("\x03");
+        auto status = session.waitForExit();
+        ASSERT_TRUE(status.has_value());
+        EXPECT_EQ(*status, (ExitStatus{true, 0}));
+        EXPECT_EQ(session.screen(), c.outputClosed ? "" : reportOnScreen)
+            << "the report reached the terminal";
+        EXPECT_EQ(session.terminalMode(), session.initialTerminalMode());
+    }
+}
+
+// A process that may open no more descriptors (ulimit -n 3) watches a standard stream
+// that is its terminal; with none, it says once that no key can end the wait, and the
+// interrupt key still does.
+TEST(RootsOnTheTerminal, WaitsOnAStandardStreamWhenItMayOpenNoMoreDescriptors) {
+    const std::string noKeyWarning =
+        std::string("zolvex: no key can end the wait, the terminal cannot be opened: ") +
+        std::strerror(EMFILE) + "\r\n";
+    Descriptor devNull(open("/dev/null", O_RDONLY | O_CLOEXEC));
+    const struct {
+        const char* name;
+        int standardInput;
+        bool outputOnTheTerminal;
+    } cases[] = {
+        {"every stream the terminal", PtyOptions::terminal, true},
+        {"standard output the terminal", devNull.fd, true},
+        {"no stream the terminal", devNull.fd, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Pipe output, errors;
+        PtyOptions options;
+        options.standardInput = c.standardInput;
+        if (!c.outputOnTheTerminal) options.standardOutput = output.writeEnd;
+        options.standardError = errors.writeEnd;
+        options.setUpChild = [] { limitResource(RLIMIT_NOFILE, 3); };
+        PtySession session(program, options);
+        ASSERT_TRUE(session.started()) << session.failure();
+        output.closeWrite();
+        errors.closeWrite();
+        if (c.outputOnTheTerminal) {
+            pressKeyAndExpectNormalEnd(session);
+            EXPECT_EQ(session.terminalMode(), session.initialTerminalMode());
+            EXPECT_EQ(readAll(errors.readEnd), "");
+            continue;
+        }
+        EXPECT_EQ(readUntil(errors.readEnd, "\r\n"), noKeyWarning);
+        const RunMark beforeTheKey(session.pid());
+        session.type("x");
+        ASSERT_TRUE(beforeTheKey.ranOnFor()) << "a key ended the wait after all";
+        session.type("\x03");
+        auto status = session.waitForExit();
+        ASSERT_TRUE(status.has_value());
+        EXPECT_EQ(*status, (ExitStatus{true, 0}));
+        const std::vector<std::string> report = splitCrLfLines(readAll(errors.readEnd));
+        ASSERT_FALSE(report.empty());
+        EXPECT_EQ(report[0], "zolvex: error (200): program aborting due to control-C event");
+        EXPECT_EQ(readAll(output.readEnd), reportBytes());
+    }
 }
 
 TEST(RootsWithoutATerminal, KeepsWaiting) {
@@ -300,8 +361,9 @@ TEST(RootsWithoutATerminal, KeepsWaiting) {
     PtySession session(program, options);
     ASSERT_TRUE(session.waitForScreen("Apasa orice tasta\r\r\n"));
     EXPECT_EQ(session.screen(), reportOnScreen);
+    const RunMark beforeTheKey(session.pid());
     session.type("x");
-    EXPECT_TRUE(session.stillRunningAfter(500ms));
+    EXPECT_TRUE(beforeTheKey.ranOnFor()) << "a key ended the wait without a terminal";
     session.kill();
     EXPECT_EQ(session.terminalMode(), session.initialTerminalMode());
 }
