@@ -316,7 +316,7 @@ TEST(ConsoleEventsEndToEnd, ContinuedWaitTakesItsModeAgainWhateverStoppedIt) {
 
 // A SIGSTOP, then `bg`: the wait goes on in the background and the shell keeps the
 // terminal. bash puts its own mode back at the stop; dash, mksh and busybox ash leave
-// the wait's mode on, which is then still the run's to give back when it ends.
+// the wait's mode on, and the wait gives it back as it goes on in the background.
 TEST(ConsoleEventsEndToEnd, WaitContinuedInTheBackgroundLeavesNoModeBehind) {
     const TerminalModeSnapshot untouched = untouchedTerminalMode();
     const struct {
@@ -342,8 +342,8 @@ TEST(ConsoleEventsEndToEnd, WaitContinuedInTheBackgroundLeavesNoModeBehind) {
         // The continue dealt with, and the wait gone on looking in the background.
         ASSERT_TRUE(beforeTheContinue.dealtWith());
         ASSERT_TRUE(RunMark(job).ranOnFor());
-        EXPECT_EQ(session.terminalMode(), c.modeWhileStopped)
-            << "a background job took the terminal";
+        EXPECT_EQ(session.terminalMode(), untouched)
+            << "the wait's mode stays on a terminal that another job has";
 
         ASSERT_EQ(kill(job, SIGTERM), 0);
         auto status = session.waitForExit();

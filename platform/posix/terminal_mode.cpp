@@ -136,11 +136,18 @@ void keepChangesMade(TerminalModeState& s, const termios& now) {
     s.ownMode = waitMode;
 }
 
-// The caller holds the lock. Another job has the terminal: its mode is the process's only
-// while it is exactly what the process left there (a shell that leaves a stopped job's
-// mode on the terminal).
-void disownUnlessLeftAsItWas(TerminalModeState& s, const termios& now) {
-    if (s.owned && !sameMode(now, s.ownMode)) s.owned = false;
+// The caller holds the lock. Another job has the terminal, so the wait's mode does not
+// belong there. Still exactly as the process left it (a shell that leaves a stopped job's
+// mode on the terminal, or a look that found the process in the foreground just before a
+// stop took it to the background), it is given back now; any other mode is the other
+// job's own.
+void releaseInBackground(TerminalModeState& s, const termios& now) {
+    if (!s.owned) return;
+    if (!sameMode(now, s.ownMode)) {
+        s.owned = false;
+        return;
+    }
+    if (setMode(s.descriptor, withChangesUndone(now, s.changes))) s.owned = false;
 }
 
 // The caller holds the lock. Returns whether the process is in the foreground.
@@ -152,7 +159,7 @@ bool follow(TerminalModeState& s) {
     if (foreground) {
         keepChangesMade(s, now);
     } else {
-        disownUnlessLeftAsItWas(s, now);
+        releaseInBackground(s, now);
     }
     return foreground;
 }
@@ -163,8 +170,11 @@ void giveBack(TerminalModeState& s) {
     if (!s.owned) return;
     termios now{};
     if (tcgetattr(s.descriptor, &now) != 0) return;  // the terminal has gone
-    if (!inForeground(s.descriptor)) disownUnlessLeftAsItWas(s, now);
-    if (s.owned && setMode(s.descriptor, withChangesUndone(now, s.changes))) s.owned = false;
+    if (!inForeground(s.descriptor)) {
+        releaseInBackground(s, now);
+    } else if (setMode(s.descriptor, withChangesUndone(now, s.changes))) {
+        s.owned = false;
+    }
 }
 
 }  // namespace

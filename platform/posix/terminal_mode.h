@@ -20,10 +20,10 @@ void beginKeyWaitMode(int terminalDescriptor);
 // At every look of the wait. In the terminal's foreground the wait's changes are made
 // whenever they are not on the terminal (a job brought forward without a continue, the
 // mode changed by another process), over the mode the terminal has then. In the
-// background the terminal belongs to the foreground job: nothing is changed there, and
-// a mode that another job has put on the terminal is no longer the process's to give
-// back. Returns true when the process is in the terminal's foreground: only then are
-// the keys pending there meant for it.
+// background the terminal belongs to the foreground job: the wait's mode, if the process
+// left it there, is given back, and any other mode is left as it is. Returns true when
+// the process is in the terminal's foreground: only then are the keys pending there
+// meant for it.
 bool followKeyWaitMode();
 
 // Gives the user's settings back, if the process owns the wait's changes. From then on

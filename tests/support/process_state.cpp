@@ -1,13 +1,13 @@
 #include "tests/support/process_state.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
 #include <cstdlib>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <string>
 
@@ -18,9 +18,17 @@ std::string procPath(pid_t pid, const std::string& rest = "") {
     return "/proc/" + std::to_string(pid) + rest;
 }
 
+// The whole of a /proc file; empty once the process has gone, whenever it goes.
 std::string readWhole(const std::string& path) {
-    std::ifstream in(path);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string text;
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) return text;
+    char buffer[4096];
+    for (ssize_t got; (got = read(file, buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(file);
+    return text;
 }
 
 // The fields of a stat file after the command name, which may hold blanks of its own:
@@ -43,10 +51,13 @@ long mainThreadTicks(pid_t pid) {
 
 std::vector<pid_t> threadsOf(pid_t pid) {
     std::vector<pid_t> threads;
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(procPath(pid, "/task"), error)) {
-        threads.push_back(static_cast<pid_t>(std::stol(entry.path().filename().string())));
+    DIR* tasks = opendir(procPath(pid, "/task").c_str());
+    if (tasks == nullptr) return threads;
+    while (const dirent* entry = readdir(tasks)) {
+        if (entry->d_name[0] != '.')
+            threads.push_back(static_cast<pid_t>(std::atol(entry->d_name)));
     }
+    closedir(tasks);
     return threads;
 }
 
