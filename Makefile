@@ -1,8 +1,8 @@
 # The two commands of the README, and installing and packaging. CMake and Ninja do the
 # work; this file only checks that the tools are there and names the Debian package of
 # any that is missing.
-.PHONY: run test build program install package sanitize-test check-tools check-test-tools \
-	clean windows windows-test windows64-test arm64-test
+.PHONY: run test build program install package sanitize-build sanitize-test stress-test \
+	check-tools check-test-tools clean windows windows-test windows64-test arm64-test
 
 BUILD_DIR := build
 PREFIX ?= /usr/local
@@ -34,10 +34,17 @@ package: program windows
 	cpack --config build-windows/CPackConfig.cmake -B $(BUILD_DIR)/packages
 	@ls -l $(BUILD_DIR)/packages/*.deb $(BUILD_DIR)/packages/*.zip
 
-sanitize-test: check-test-tools
+sanitize-build: check-test-tools
 	cmake --preset sanitize >/dev/null
 	cmake --build --preset sanitize
+
+sanitize-test: sanitize-build
 	ctest --preset sanitize
+
+# The program-level suites on a machine kept busy, several copies at once, repeated, on
+# both builds (tests/run-stress-tests): a test that waits "long enough" fails here.
+stress-test: build sanitize-build
+	tests/run-stress-tests build build-sanitize
 
 # What the program needs (the compiler, CMake, Ninja); what the tests need beside it.
 check-tools:
