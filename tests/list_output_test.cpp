@@ -96,6 +96,11 @@ TEST(GeneralField, DoubleFormChoice) {
         {doubleFromBits(0x3FB9999999999999), "  0.100000000000000     "},  // below 0.1
         {99999999999999.984375, "   100000000000000.     "},
         {999999999999999.875, "  9.999999999999999E+014"},
+        // The sixteenth digit exactly 5 carries as well: 0.999999999999999555...
+        {doubleFromBits(0x3FEFFFFFFFFFFFFC), "   1.00000000000000     "},
+        // ... and at the top decade, where the exponent form's sixteen digits hold the
+        // value exactly.
+        {999999999999999.5, "  9.999999999999995E+014"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(generalField(c.value), c.field) << std::hexfloat << c.value;

@@ -2,7 +2,10 @@
 // is gone before the summary.
 #include "tools/progress_line.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <sstream>
 #include <string>
@@ -26,6 +29,10 @@ TEST(ProgressLine, SaysTheShareTheRateAndTheTimeLeft) {
         {2000000, 254000000, 2, "  0.8%  2000000 of 254000000 values  1.0 M/s  4 min 12 s left"},
         {1000000, 1000000000, 10,
          "  0.1%  1000000 of 1000000000 values  100.0 k/s  2 h 46 min left"},
+        // The time left is rounded to whole seconds before its unit is chosen.
+        {2, 5, 1, " 40.0%  2 of 5 values  2/s  2 s left"},                // 1.5 s
+        {10, 606, 1, "  1.7%  10 of 606 values  10/s  1 min 00 s left"},  // 59.6 s
+        {2, 7201, 1, "  0.0%  2 of 7201 values  2/s  1 h 00 min left"},   // 3599.5 s
         {5, 5, 1, "100.0%  5 of 5 values  5/s"},
         {30, 60, 0.05, " 50.0%  30 of 60 values"},  // too early for a rate
     };
@@ -126,6 +133,36 @@ TEST(ProgressLine, NeverWiderThanTheTerminal) {
     ASSERT_GE(drawings.size(), 2u) << screen;
     EXPECT_EQ(drawings.front(), "0.0%");
     for (const auto& drawing : drawings) EXPECT_LE(drawing.size(), 19u) << drawing;
+}
+
+// Resizes the terminal a running program has on its standard error, as a user dragging
+// the window's edge does.
+bool resizeTerminal(pid_t program, unsigned short columns) {
+    const std::string terminalPath = "/proc/" + std::to_string(program) + "/fd/2";
+    const int terminal = open(terminalPath.c_str(), O_RDWR | O_NOCTTY);
+    if (terminal < 0) return false;
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = columns;
+    const bool resized = ioctl(terminal, TIOCSWINSZ, &size) == 0;
+    close(terminal);
+    return resized;
+}
+
+// A terminal narrowed during the run: the next drawing fits the new width, blanks
+// included, though the line it covers was drawn for the old one.
+TEST(ProgressLine, FollowsATerminalNarrowedDuringTheRun) {
+    PtyOptions options;
+    options.arguments = {"binary64", "1000000000000000000"};  // far more than the test waits
+    options.columns = 100;
+    PtySession session(verifyDigits, options);
+    ASSERT_TRUE(session.started()) << session.failure();
+    ASSERT_TRUE(session.waitForScreen("\r  0.0%  0 of 1000000000000000000 values\r", 20s))
+        << session.screen();
+    ASSERT_TRUE(resizeTerminal(session.pid(), 20));
+    // At 20 columns the share alone, padded over the wide line up to the 19th column.
+    EXPECT_TRUE(session.waitForScreen("\r0.0%" + std::string(15, ' ') + "\r", 10s))
+        << session.screen();
 }
 
 TEST(ProgressLine, NothingOnStandardErrorThatIsNoTerminal) {

@@ -34,6 +34,7 @@ struct StatementCase {
 
 TEST(RecordWriter, DeliversRecordsExactlyAsAppended) {
     const std::string longRecord(200, 'x');
+    const std::string beyondStorage(1000, 'y');  // more than the storage a unit starts with
     const StatementCase cases[] = {
         {"empty statement is one empty record", {}, {""}},
         {"blanks are kept inside and at the end",
@@ -47,6 +48,9 @@ TEST(RecordWriter, DeliversRecordsExactlyAsAppended) {
          {"0", "/", "1", "/", "+", "/", " x"},
          {"0", "1", "+", " x"}},
         {"a long record is written whole", {longRecord}, {longRecord}},
+        {"a one-character record outgrowing its storage keeps that character",
+         {"1", beyondStorage},
+         {"1" + beyondStorage}},
     };
     for (const StatementCase& c : cases) {
         CapturedUnit captured;
