@@ -1,6 +1,7 @@
 // The console output unit's device on Windows: the process's standard output handle,
 // or the console output device opened by name when the process has none.
 #include <windows.h>
+#include <winternl.h>
 
 #include "platform/standard_output.h"
 
@@ -10,6 +11,15 @@ namespace {
 
 HANDLE toWindowsHandle(Handle handle) {
     return reinterpret_cast<HANDLE>(handle);
+}
+
+// The rights the handle was opened with, as the file's own rights (GENERIC_WRITE shows
+// as FILE_WRITE_DATA, FILE_APPEND_DATA, ...); none when they cannot be learned.
+ACCESS_MASK grantedAccess(HANDLE handle) {
+    PUBLIC_OBJECT_BASIC_INFORMATION basic{};
+    const NTSTATUS status =
+        NtQueryObject(handle, ObjectBasicInformation, &basic, sizeof basic, nullptr);
+    return status >= 0 ? basic.GrantedAccess : 0;
 }
 
 }  // namespace
@@ -28,7 +38,12 @@ StandardOutput connectStandardOutput() {
         }
     }
     output.handle = reinterpret_cast<Handle>(handle);
-    output.endOfFilePending = GetFileType(handle) == FILE_TYPE_DISK;
+    // Records written at the position leave older data behind them unless the file is
+    // cut there. Without FILE_WRITE_DATA a handle writes only at the end, after what the
+    // file held (FILE_APPEND_DATA alone), or not at all, and is never cut; nor is one
+    // whose rights cannot be learned.
+    output.endOfFilePending =
+        GetFileType(handle) == FILE_TYPE_DISK && (grantedAccess(handle) & FILE_WRITE_DATA) != 0;
     return output;
 }
 

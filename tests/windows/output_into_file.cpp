@@ -1,20 +1,27 @@
 // Runs a program with its standard output on an existing file, opened without cutting
 // it and positioned at its start, as a parent that does not truncate would leave it.
-// Usage: output-into-file FILE COMMAND-LINE. The exit status is the program's.
+// With --append the file is opened for appending only (FILE_APPEND_DATA without
+// FILE_WRITE_DATA): every write lands at its end, after what it held.
+// Usage: output-into-file [--append] FILE COMMAND-LINE. The exit status is the program's.
 #include <windows.h>
 
 #include <cstdio>
+#include <cstring>
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: output-into-file FILE COMMAND-LINE\n");
+    const bool appending = argc == 4 && std::strcmp(argv[1], "--append") == 0;
+    if (argc != (appending ? 4 : 3)) {
+        std::fprintf(stderr, "usage: output-into-file [--append] FILE COMMAND-LINE\n");
         return 2;
     }
+    const char* path = argv[appending ? 2 : 1];
+    char* commandLine = argv[appending ? 3 : 2];
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
-    HANDLE file = CreateFileA(argv[1], GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                              &inheritable, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileA(path, appending ? FILE_APPEND_DATA : GENERIC_WRITE,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        std::fprintf(stderr, "cannot open %s: %lu\n", argv[1], GetLastError());
+        std::fprintf(stderr, "cannot open %s: %lu\n", path, GetLastError());
         return 2;
     }
     STARTUPINFOA startup{};
@@ -24,9 +31,9 @@ int main(int argc, char** argv) {
     startup.hStdOutput = file;
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
     PROCESS_INFORMATION child{};
-    if (!CreateProcessA(nullptr, argv[2], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
+    if (!CreateProcessA(nullptr, commandLine, nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
                         &child)) {
-        std::fprintf(stderr, "cannot start %s: %lu\n", argv[2], GetLastError());
+        std::fprintf(stderr, "cannot start %s: %lu\n", commandLine, GetLastError());
         return 2;
     }
     WaitForSingleObject(child.hProcess, INFINITE);

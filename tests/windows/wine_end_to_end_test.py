@@ -57,7 +57,9 @@ class WineSession:
         os.close(slave)
         self.output = b""
         self.errors = b""
-        self._lock = threading.Lock()
+        # Held while the streams grow; notified at every chunk and at every stream's end.
+        self._arrived = threading.Condition()
+        self._ended = set()
         self._readers = [
             threading.Thread(target=self._drain, args=(self.master, None), daemon=True)
         ]
@@ -76,31 +78,62 @@ class WineSession:
             try:
                 chunk = os.read(fd, 4096)
             except OSError:
-                return
-            if not chunk:
-                return
-            if name is not None:
-                with self._lock:
+                chunk = b""
+            with self._arrived:
+                if not chunk:
+                    self._ended.add(name)
+                    self._arrived.notify_all()
+                    return
+                if name is not None:
                     setattr(self, name, getattr(self, name) + chunk)
+                    self._arrived.notify_all()
+
+    def _wait_for(self, name, arrived, bound):
+        """Waits until the stream's bytes so far satisfy arrived, or the stream has
+        ended, or the bound passes; returns arrived's last answer."""
+        with self._arrived:
+            self._arrived.wait_for(
+                lambda: arrived(getattr(self, name)) or name in self._ended, timeout=bound
+            )
+            return arrived(getattr(self, name))
 
     def wait_for_output(self, ending, bound=START_BOUND):
-        deadline = time.monotonic() + bound
-        while time.monotonic() < deadline:
-            with self._lock:
-                if self.output.endswith(ending):
-                    return True
-            if self.process.poll() is not None:
-                break
-            time.sleep(0.05)
-        with self._lock:
-            return self.output.endswith(ending)
+        return self._wait_for("output", lambda output: output.endswith(ending), bound)
+
+    def wait_for_errors(self, text, bound=START_BOUND):
+        return self._wait_for("errors", lambda errors: text in errors, bound)
 
     def type(self, keys):
         os.write(self.master, keys)
 
-    def still_running_after(self, seconds):
-        time.sleep(seconds)
-        return self.process.poll() is None
+    def processor_ticks(self):
+        """The processor time the program's process has used, user and system, in clock
+        ticks; None once it has ended."""
+        try:
+            with open("/proc/%d/stat" % self.process.pid) as f:
+                # After the name in parentheses: the state is field 3, utime field 14.
+                fields = f.read().rsplit(")", 1)[1].split()
+        except OSError:
+            return None
+        if fields[0] in ("Z", "X"):
+            return None
+        return int(fields[11]) + int(fields[12])
+
+    def keeps_running(self, ticks=5, bound=EXIT_BOUND):
+        """True once the program has used `ticks` clock ticks of processor time since the
+        call and is still running: a busy wait that has gone round its loop for that
+        long after the moment of the call. False when it ends first, or the bound
+        passes."""
+        start = self.processor_ticks()
+        deadline = time.monotonic() + bound
+        while start is not None and time.monotonic() < deadline:
+            now = self.processor_ticks()
+            if now is None:
+                return False
+            if now - start >= ticks:
+                return self.process.poll() is None
+            time.sleep(0.01)
+        return False
 
     def wait(self, bound=EXIT_BOUND):
         try:
@@ -148,7 +181,7 @@ class ReportAndKeystroke(unittest.TestCase):
                 try:
                     self.assertTrue(session.wait_for_output(b"Apasa orice tasta\r\n"), session.output)
                     self.assertEqual(session.output, REPORT)
-                    self.assertTrue(session.still_running_after(0.3), "ended before any key")
+                    self.assertTrue(session.keeps_running(), "ended before any key")
                     session.type(keys)
                     self.assertEqual(session.wait(), 0)
                     self.assertEqual(session.output, REPORT)
@@ -189,9 +222,7 @@ class KeyClassification(unittest.TestCase):
             with self.subTest(typed=typed):
                 session = WineSession([probe, "keys"])
                 try:
-                    deadline = time.monotonic() + START_BOUND
-                    while b"waiting" not in session.errors and time.monotonic() < deadline:
-                        time.sleep(0.05)
+                    self.assertTrue(session.wait_for_errors(b"waiting\r\n"), session.errors)
                     session.type(typed)
                     self.assertEqual(session.wait(), 0)
                     lines = crlf_lines(session.errors.decode())
@@ -259,12 +290,14 @@ class ConsoleInterrupt(unittest.TestCase):
 class DiskFileOutput(unittest.TestCase):
     OLDER = b"older data that is longer than the report " * 40
 
-    def check_file(self, path, session):
+    def check_file(self, path, session, expected=REPORT):
         try:
+            # The file is polled: it tells no reader when it grows. The report's last
+            # record is written before the wait for a key begins.
             deadline = time.monotonic() + START_BOUND
             while time.monotonic() < deadline:
                 with open(path, "rb") as f:
-                    if f.read().startswith(REPORT):
+                    if f.read().endswith(REPORT):
                         break
                 time.sleep(0.05)
             session.type(b"x")
@@ -272,16 +305,26 @@ class DiskFileOutput(unittest.TestCase):
         finally:
             session.close()
         with open(path, "rb") as f:
-            self.assertEqual(f.read(), REPORT)
+            self.assertEqual(f.read(), expected)
 
-    def test_first_record_cuts_a_longer_file_left_uncut_by_the_parent(self):
+    def run_into_older_file(self, launcher_options, expected):
         with tempfile.TemporaryDirectory() as folder:
             path = os.path.join(folder, "report.txt")
             with open(path, "wb") as f:
                 f.write(self.OLDER)
             launcher = os.path.join(BUILD, "output-into-file.exe")
-            session = WineSession([launcher, windows_path(path), windows_path(ROOTS)])
-            self.check_file(path, session)
+            session = WineSession(
+                [launcher] + launcher_options + [windows_path(path), windows_path(ROOTS)]
+            )
+            self.check_file(path, session, expected)
+
+    def test_first_record_cuts_a_longer_file_left_uncut_by_the_parent(self):
+        self.run_into_older_file([], REPORT)
+
+    def test_file_open_only_for_appending_keeps_its_older_data(self):
+        # FILE_APPEND_DATA without FILE_WRITE_DATA: every record lands at the end, and
+        # nothing cuts what the file held before it.
+        self.run_into_older_file(["--append"], self.OLDER + REPORT)
 
     def test_redirected_by_the_command_shell(self):
         # cmd cuts the file itself; what this shows is that records reach a file that
