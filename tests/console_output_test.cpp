@@ -13,7 +13,10 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -183,12 +186,35 @@ TEST(ConsoleOutput, FullNonBlockingPipeLosesAndRepeatsNothing) {
     EXPECT_TRUE(outcome.exited && outcome.code == 0);
 }
 
+// The scheduling state of a thread of this process, from /proc: 'S' while it sleeps, as
+// a writer blocked on a full pipe does.
+char threadState(pid_t thread) {
+    std::ifstream stat("/proc/self/task/" + std::to_string(thread) + "/stat");
+    const std::string text{std::istreambuf_iterator<char>(stat), {}};
+    const std::size_t nameEnd = text.rfind(')');  // the name may hold blanks and ')'
+    return nameEnd == std::string::npos || nameEnd + 2 >= text.size() ? '?' : text[nameEnd + 2];
+}
+
+// Checks the condition until it holds, or gives up after 10 s.
+template <typename Condition>
+bool waitUntil(Condition condition) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
 // Nothing in the program interrupts a write today, but the writer's contract holds for
-// a handler installed without SA_RESTART: a write interrupted before it took anything
-// (EINTR) or part way (a short count) goes on where it stopped. A second thread keeps
-// interrupting the writer while a slow reader keeps it blocked on a small pipe.
+// a handler installed without SA_RESTART: a write interrupted part way (a short count)
+// or before it took anything (EINTR) goes on where it stopped. The pipe holds one page;
+// each time the writer sleeps on it full, part way through a write, a second thread
+// interrupts it twice: the first ends that write short, the second finds it asleep again
+// in the next write, which the pipe still full lets take nothing. Only then does the
+// test read the pipe empty, and the writer goes on to fill it again.
 TEST(ConsoleOutput, InterruptedWriteGoesOnWhereItStopped) {
-    Pipe output;
+    Pipe output, readNow;
     fcntl(output.writeEnd, F_SETPIPE_SZ, 4096);
     std::string record;
     for (int i = 0; i < 200000; ++i) record += static_cast<char>('a' + i % 26);
@@ -201,25 +227,35 @@ TEST(ConsoleOutput, InterruptedWriteGoesOnWhereItStopped) {
             interrupt.sa_flags = 0;  // no SA_RESTART
             sigaction(SIGWINCH, &interrupt, nullptr);
             const pthread_t writer = pthread_self();
+            const pid_t writerThread = gettid();
             std::atomic<bool> written{false};
             std::thread interrupter([&] {
-                while (!written) {
-                    pthread_kill(writer, SIGWINCH);
-                    usleep(200);
+                for (;;) {
+                    for (int interruption = 0; interruption < 2; ++interruption) {
+                        if (!waitUntil(
+                                [&] { return written || threadState(writerThread) == 'S'; })) {
+                            _exit(92);  // the writer neither slept nor finished
+                        }
+                        if (written) return;
+                        const int before = interruptions;
+                        pthread_kill(writer, SIGWINCH);
+                        if (!waitUntil([&] { return interruptions > before; })) _exit(93);
+                    }
+                    if (write(readNow.writeEnd, "r", 1) != 1) _exit(94);
                 }
             });
             writeStatements({record, "tail"});
             written = true;
             interrupter.join();
-            if (interruptions == 0) _exit(91);  // nothing interrupted the writer: no test
+            if (interruptions < 2) _exit(91);  // the writer was never interrupted: no test
         },
         {.standardOutput = output.writeEnd});
     output.closeWrite();
+    readNow.closeWrite();
+    // One pipeful each time the child says so; the rest once it has ended.
     std::string delivered;
-    for (std::string part; !(part = readBytes(output.readEnd, 512)).empty();) {
-        delivered += part;
-        usleep(100);
-    }
+    while (readBytes(readNow.readEnd, 1) == "r") delivered += readBytes(output.readEnd, 4096);
+    delivered += readAll(output.readEnd);
     EXPECT_TRUE(delivered == record + "\r\ntail\r\n") << "got " << delivered.size() << " bytes";
     const ChildOutcome outcome = child.finish();
     EXPECT_TRUE(outcome.exited && outcome.code == 0) << outcome.code << outcome.standardError;
