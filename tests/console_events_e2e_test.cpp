@@ -59,10 +59,15 @@ PtyOptions underJobControl(std::vector<std::string> shellOptions = {}) {
     return options;
 }
 
-// The job's wait has begun in the foreground: its mode is over the untouched one.
+// The job's wait has begun in the foreground: its mode is over the untouched one, and
+// the thread that receives its signals waits for them.
 bool waitBegun(PtySession& session, const TerminalModeSnapshot& untouched) {
-    return session.started() && session.waitForScreen("Apasa orice tasta") &&
-           modeBecomes(session, keyWaitModeOver(untouched));
+    if (!session.started() || !session.waitForScreen("Apasa orice tasta") ||
+        !modeBecomes(session, keyWaitModeOver(untouched))) {
+        return false;
+    }
+    const auto children = childrenOf(session.pid());
+    return otherThreadsAsleep(children.empty() ? session.pid() : children.front());
 }
 
 // How a test stops the job: Ctrl-Z typed, or a signal sent to the foreground job as

@@ -195,6 +195,7 @@ TEST(RootsUnderAShell, SttyAtABlindPromptThenFgLeavesTheUsersSettings) {
     ASSERT_TRUE(terminal.waitForScreen("Apasa orice tasta"));
     ASSERT_TRUE(modeBecomes(terminal, keyWaitModeOver(terminal.initialTerminalMode())));
     const pid_t job = terminal.foregroundProcessGroup();
+    ASSERT_TRUE(otherThreadsAsleep(job));
     ASSERT_EQ(kill(-job, SIGSTOP), 0);
     ASSERT_TRUE(shell.waitForPrompt().has_value()) << "the stop did not reach the shell";
     ASSERT_TRUE(shell.run("stty kill ^K").has_value());

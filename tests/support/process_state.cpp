@@ -75,10 +75,11 @@ std::string threadFile(pid_t pid, pid_t thread, const char* name) {
     return procPath(pid, "/task/" + std::to_string(thread) + "/" + name);
 }
 
-bool inSigwait(pid_t pid, pid_t thread) {
+// The number of the system call the thread is blocked in; -1 while it runs.
+long systemCallOf(pid_t pid, pid_t thread) {
     std::istringstream call(readWhole(threadFile(pid, thread, "syscall")));
     long number = -1;
-    return (call >> number) && number == SYS_rt_sigtimedwait;
+    return (call >> number) ? number : -1;
 }
 
 // How many times the thread has blocked: a thread that waits for signals blocks once
@@ -113,6 +114,11 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 
 char processState(pid_t pid) {
     const auto fields = statFields(procPath(pid, "/stat"));
+    return fields.empty() ? '?' : fields[0][0];
+}
+
+char processState(pid_t pid, pid_t thread) {
+    const auto fields = statFields(threadFile(pid, thread, "stat"));
     return fields.empty() ? '?' : fields[0][0];
 }
 
@@ -161,21 +167,42 @@ bool RunMark::ranOnFor(long ticks, std::chrono::milliseconds bound) const {
     return ran;
 }
 
+bool otherThreadsAsleep(pid_t pid, std::chrono::milliseconds bound) {
+    return waitUntil(
+        [&] {
+            const std::vector<pid_t> threads = threadsOf(pid);
+            for (pid_t thread : threads) {
+                if (thread != pid && processState(pid, thread) != 'S') return false;
+            }
+            return !threads.empty();
+        },
+        bound);
+}
+
 SignalMark::SignalMark(pid_t pid) : pid_(pid) {
-    for (pid_t thread : threadsOf(pid)) {
-        if (thread != pid) wakeUps_.emplace_back(thread, voluntarySwitches(pid, thread));
-    }
+    // A thread just started may not have reached its wait yet.
+    waitUntil([&] {
+        threads_.clear();
+        for (pid_t thread : threadsOf(pid)) {
+            if (thread == pid) continue;
+            const char state = processState(pid, thread);
+            if (state != 'S' && state != 'T') return false;
+            threads_.push_back({thread, voluntarySwitches(pid, thread), systemCallOf(pid, thread)});
+        }
+        return true;
+    });
 }
 
 bool SignalMark::dealtWith(std::chrono::milliseconds bound) const {
     return waitUntil(
         [&] {
-            for (const auto& [thread, marked] : wakeUps_) {
-                if (voluntarySwitches(pid_, thread) <= marked || !inSigwait(pid_, thread)) {
-                    return false;
-                }
+            bool anyWoke = threads_.empty();
+            for (const ThreadMark& mark : threads_) {
+                if (voluntarySwitches(pid_, mark.thread) <= mark.wakeUps) continue;
+                if (systemCallOf(pid_, mark.thread) != mark.systemCall) return false;
+                anyWoke = true;
             }
-            return nothingPendingIn(pid_);
+            return anyWoke && nothingPendingIn(pid_);
         },
         bound);
 }

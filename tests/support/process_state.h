@@ -7,7 +7,6 @@
 
 #include <chrono>
 #include <functional>
-#include <utility>
 #include <vector>
 
 namespace zolvex::testing {
@@ -19,6 +18,8 @@ bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds
 
 // The state letter of /proc/PID/stat ('R', 'S', 'T' stopped, 'Z'); '?' when it is gone.
 char processState(pid_t pid);
+// The same for one of its threads.
+char processState(pid_t pid, pid_t thread);
 
 // The children of a process, oldest first.
 std::vector<pid_t> childrenOf(pid_t parent);
@@ -43,20 +44,31 @@ class RunMark {
     long ticksAtMark_;
 };
 
+// True once every thread of the process but the main one is asleep (a thread that
+// receives signals, waiting for the next): a stop from then on finds it in its wait.
+bool otherThreadsAsleep(pid_t pid, std::chrono::milliseconds bound = 30s);
+
 // Marks what the process's other threads (the thread that receives its signals) have
-// done so far. A signal sent or a key typed after the mark has been dealt with once
-// each of those threads has woken since and is back in sigwait, and no signal is
-// pending: whatever they do with it, they have done.
+// done so far. A signal sent or a key typed after the mark has been dealt with once one
+// of those threads has woken since, every thread that woke is back in the system call it
+// waited in at the mark, and no signal is pending: whatever they do with the signal, they
+// have done. A thread that never wakes (an emulator's own) is not waited for.
 class SignalMark {
   public:
+    // Taken while every other thread is asleep, or stopped in its sleep.
     explicit SignalMark(pid_t pid);
     // For a process without other threads: once no signal is pending, since its
     // handlers run on the main thread as the signal is delivered.
     bool dealtWith(std::chrono::milliseconds bound = 30s) const;
 
   private:
+    struct ThreadMark {
+        pid_t thread;
+        long wakeUps;     // its count of waits
+        long systemCall;  // the call it waits in
+    };
     pid_t pid_;
-    std::vector<std::pair<pid_t, long>> wakeUps_;  // by thread, its count of waits
+    std::vector<ThreadMark> threads_;
 };
 
 }  // namespace zolvex::testing
