@@ -405,12 +405,11 @@ TEST(ConsoleEventsEndToEnd, ModeChangedWhileStoppedIsTheOneGivenBack) {
 // place, so the mode is not the user's: the end gives the user's settings back, and the
 // other process's change stays.
 TEST(ConsoleEventsEndToEnd, StrayContinueAfterAnotherProcessChangedTheModeKeepsTheUsers) {
-    if (!newThreadsCanBeForbidden) {
-        GTEST_SKIP() << "AddressSanitizer cannot start under the address-space limit";
-    }
     const TerminalModeSnapshot untouched = untouchedTerminalMode();
     for (bool withThread : {true, false}) {
         SCOPED_TRACE(withThread ? "with the event thread" : "without the event thread");
+        // AddressSanitizer cannot start under the address-space limit.
+        if (!withThread && !newThreadsCanBeForbidden) continue;
         PtyOptions options;
         if (!withThread) options.setUpChild = forbidNewThreads;
         PtySession session(rootsProgram, options);

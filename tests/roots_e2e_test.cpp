@@ -309,6 +309,9 @@ TEST(RootsOutput, ClosedStandardStreamsStayClosedThroughTheWait) {
 // that is its terminal; with none, it says once that no key can end the wait, and the
 // interrupt key still does.
 TEST(RootsOnTheTerminal, WaitsOnAStandardStreamWhenItMayOpenNoMoreDescriptors) {
+    if (!startsWithNoDescriptorToSpare) {
+        GTEST_SKIP() << "AddressSanitizer's libraries cannot be opened under the limit";
+    }
     const std::string noKeyWarning =
         std::string("zolvex: no key can end the wait, the terminal cannot be opened: ") +
         std::strerror(EMFILE) + "\r\n";

@@ -20,19 +20,25 @@ inline void limitResource(int resource, rlim_t limit) {
 // process limit, and needs no other user, who might not reach the program's file.
 void forbidNewThreads();
 
-// AddressSanitizer's shadow memory needs far more address space than that limit leaves,
-// so a sanitized program cannot even start under it.
 #if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool newThreadsCanBeForbidden = false;
+inline constexpr bool underAddressSanitizer = true;
 #elif defined(__has_feature)
 #if __has_feature(address_sanitizer)
-inline constexpr bool newThreadsCanBeForbidden = false;
+inline constexpr bool underAddressSanitizer = true;
 #else
-inline constexpr bool newThreadsCanBeForbidden = true;
+inline constexpr bool underAddressSanitizer = false;
 #endif
 #else
-inline constexpr bool newThreadsCanBeForbidden = true;
+inline constexpr bool underAddressSanitizer = false;
 #endif
+
+// AddressSanitizer's shadow memory needs far more address space than that limit leaves,
+// so a sanitized program cannot even start under it.
+inline constexpr bool newThreadsCanBeForbidden = !underAddressSanitizer;
+
+// A sanitized program is linked dynamically, and the loader must open its libraries: it
+// cannot start with no descriptor to spare (ulimit -n 3).
+inline constexpr bool startsWithNoDescriptorToSpare = !underAddressSanitizer;
 
 // The signal is ignored when the program starts.
 void ignoreSignal(int signalNumber);
