@@ -449,7 +449,7 @@ TEST(ConsoleEventsEndToEnd, WaitBegunInTheBackgroundTakesItsModeInTheForeground)
         ASSERT_TRUE(session.waitForScreen("Apasa orice tasta"));
         // The wait has opened the terminal and looked at it again and again.
         const pid_t job = childOf(session.pid());
-        ASSERT_TRUE(waitUntil([&] { return hasDescriptor(job, 3); }));
+        ASSERT_TRUE(waitUntil([&] { return hasTtyOpen(job); }));
         ASSERT_TRUE(RunMark(job).ranOnFor());
         EXPECT_EQ(session.terminalMode(), untouched) << "a background job took the terminal";
 
@@ -465,7 +465,7 @@ TEST(ConsoleEventsEndToEnd, WaitThatNeverHadTheTerminalLeavesTheModeAlone) {
     PtySession session(jobControlShell, underJobControl({"--background"}));
     ASSERT_TRUE(session.started()) << session.failure();
     const pid_t job = childOf(session.pid());
-    ASSERT_TRUE(waitUntil([&] { return hasDescriptor(job, 3); }));
+    ASSERT_TRUE(waitUntil([&] { return hasTtyOpen(job); }));
     ASSERT_TRUE(RunMark(job).ranOnFor());
 
     const TerminalModeSnapshot setMeanwhile = flagsAndEraseChanged(untouchedTerminalMode());

@@ -49,7 +49,7 @@ struct ScratchFolder {
 
 // The program has written its report and looks at the terminal, again and again.
 bool waitBegun(pid_t job) {
-    return waitUntil([&] { return hasDescriptor(job, 3); }) && RunMark(job).ranOnFor();
+    return waitUntil([&] { return hasTtyOpen(job); }) && RunMark(job).ranOnFor();
 }
 
 // What the user has at the shell: the mode while it waits at its prompt, and the mode it
@@ -172,7 +172,11 @@ TEST(RootsUnderAShell, TwoWaitsOfOneProcessGroupLeaveTheUsersMode) {
                 if (first >= 0) {
                     ASSERT_EQ(kill(waits[first], SIGTERM), 0);
                     ASSERT_TRUE(waitUntil([&] { return processState(waits[first]) == '?'; }));
-                    ASSERT_TRUE(modeBecomes(session, waitMode)) << "the other wait lost its mode";
+                    const pid_t other = waits[1 - first];
+                    ASSERT_TRUE(modeBecomes(session, waitMode))
+                        << "the other wait lost its mode: "
+                        << ::testing::PrintToString(session.terminalMode()) << ", the other "
+                        << processState(other) << " screen [" << session.screen() << "]";
                 }
                 session.type("k");
                 ASSERT_TRUE(session.waitForExit().has_value()) << "the key did not end the waits";

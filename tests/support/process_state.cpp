@@ -151,6 +151,20 @@ bool hasDescriptor(pid_t pid, int descriptor) {
     return std::filesystem::exists(procPath(pid, "/fd/" + std::to_string(descriptor)), error);
 }
 
+bool hasTtyOpen(pid_t pid) {
+    DIR* descriptors = opendir(procPath(pid, "/fd").c_str());
+    if (descriptors == nullptr) return false;
+    bool found = false;
+    while (const dirent* entry = readdir(descriptors)) {
+        char target[64] = {};
+        const std::string link = procPath(pid, std::string("/fd/") + entry->d_name);
+        const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+        found |= length > 0 && std::string(target, static_cast<std::size_t>(length)) == "/dev/tty";
+    }
+    closedir(descriptors);
+    return found;
+}
+
 RunMark::RunMark(pid_t pid) : pid_(pid), ticksAtMark_(mainThreadTicks(pid)) {}
 
 bool RunMark::ranOnFor(long ticks, std::chrono::milliseconds bound) const {
@@ -196,13 +210,13 @@ SignalMark::SignalMark(pid_t pid) : pid_(pid) {
 bool SignalMark::dealtWith(std::chrono::milliseconds bound) const {
     return waitUntil(
         [&] {
-            bool anyWoke = threads_.empty();
+            bool anyBack = threads_.empty();
             for (const ThreadMark& mark : threads_) {
                 if (voluntarySwitches(pid_, mark.thread) <= mark.wakeUps) continue;
-                if (systemCallOf(pid_, mark.thread) != mark.systemCall) return false;
-                anyWoke = true;
+                if (processState(pid_, mark.thread) != 'S') return false;
+                anyBack |= systemCallOf(pid_, mark.thread) == mark.systemCall;
             }
-            return anyWoke && nothingPendingIn(pid_);
+            return anyBack && nothingPendingIn(pid_);
         },
         bound);
 }

@@ -28,6 +28,9 @@ pid_t childOf(pid_t parent, std::chrono::milliseconds bound = 30s);
 
 std::size_t threadCount(pid_t pid);
 bool hasDescriptor(pid_t pid, int descriptor);
+// True when the process holds a descriptor that it opened on /dev/tty, as the keystroke
+// wait does when it begins (an emulator's own descriptors never are).
+bool hasTtyOpen(pid_t pid);
 
 // Marks how much processor time the process's main thread has had so far. A program
 // that polls without a pause and has had several clock ticks more since the mark has
@@ -49,10 +52,10 @@ class RunMark {
 bool otherThreadsAsleep(pid_t pid, std::chrono::milliseconds bound = 30s);
 
 // Marks what the process's other threads (the thread that receives its signals) have
-// done so far. A signal sent or a key typed after the mark has been dealt with once one
-// of those threads has woken since, every thread that woke is back in the system call it
-// waited in at the mark, and no signal is pending: whatever they do with the signal, they
-// have done. A thread that never wakes (an emulator's own) is not waited for.
+// done so far. A signal sent or a key typed after the mark has been dealt with once every
+// thread that woke since is asleep again, one of them in the system call it slept in at
+// the mark (the signal thread back in its wait), and no signal is pending: whatever they
+// do with the signal, they have done. An emulator's own threads may sleep elsewhere.
 class SignalMark {
   public:
     // Taken while every other thread is asleep, or stopped in its sleep.
