@@ -39,6 +39,18 @@ std::size_t leftAligned(char* field, std::string_view text, std::size_t width) {
     return width;
 }
 
+// The module's file name, cut or filled to `width`; a byte outside printable ASCII shows
+// as '?', so that a name cannot break its row ("ro\nots" -> "ro?ots") nor send the
+// terminal a control sequence, and every row keeps its columns.
+std::size_t imageField(char* field, std::string_view fileName, std::size_t width) {
+    const std::size_t length = leftAligned(field, fileName, width);
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(field[i]);
+        if (byte < 0x20 || byte > 0x7E) field[i] = '?';
+    }
+    return length;
+}
+
 std::size_t rightAligned(char* field, std::string_view text, std::size_t width) {
     const std::size_t shown = std::min(text.size(), width);
     std::memset(field, ' ', width - shown);
@@ -62,7 +74,7 @@ std::size_t hexadecimal(char* field, std::uintptr_t value) {
 
 bool appendRow(ReportText& text, std::string_view image, std::uintptr_t pc) {
     char row[128];
-    std::size_t length = leftAligned(row, image, imageWidth);
+    std::size_t length = imageField(row, image, imageWidth);
     length += leftAligned(row + length, "  ", 2);
     length += hexadecimal(row + length, pc);
     length += leftAligned(row + length, "  ", 2);

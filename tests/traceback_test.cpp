@@ -37,6 +37,9 @@ constexpr FakeModule fakeModules[] = {
     {0x2000, "seventeen_chars.x", 0xABCDEF},
     {0x3000, "a_much_longer_module_name.so.6", 0x27305},
     {0x5000, "wide", 0x123456789},
+    // A tab, a line end, an escape sequence, BEL, DEL and a UTF-8 "ö", each byte of
+    // which shows as '?'; '~', the last of printable ASCII, stays.
+    {0x6000, "r\to\nots\x1b]0;X\a\x7f\xc3\xb6~", 0x4541},
 };
 
 bool locateFake(std::uintptr_t address, platform::ModuleLocation& location) {
@@ -82,13 +85,15 @@ void expectRowColumns(const std::string& row) {
 }
 
 TEST(Traceback, HeaderAndRowsAreLaidOutInFixedColumns) {
-    const auto lines = splitCrLfLines(layOut(chain({0x1000, 0x2000, 0x3000, 0x4000}), true));
+    const auto lines =
+        splitCrLfLines(layOut(chain({0x1000, 0x2000, 0x3000, 0x4000, 0x6000}), true));
     const std::vector<std::string> expected = {
         header,
         "roots              00004541  Unknown               Unknown  Unknown",
         "seventeen_chars.x  00ABCDEF  Unknown               Unknown  Unknown",
         "a_much_longer_mod  00027305  Unknown               Unknown  Unknown",
         "                   00004000  Unknown               Unknown  Unknown",
+        "r?o?ots?]0;X????~  00004541  Unknown               Unknown  Unknown",
     };
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(std::strlen(header), 79u);
@@ -183,6 +188,30 @@ TEST(Traceback, RealWalkStartsInTheProgramItselfAndEndsNormally) {
     EXPECT_EQ(lines[1].substr(0, 17), image);
     for (std::size_t i = 1; i < lines.size(); ++i) expectRowColumns(lines[i]);
     EXPECT_EQ(text.view().find(abnormalEnd), std::string_view::npos);
+}
+
+// Walks from here, so that this routine is the one that calls for the walk; returnsTo
+// is where it returns to in its caller.
+__attribute__((noinline)) StackWalk walkFromHere(StackFrame* frames, int capacity,
+                                                 std::uintptr_t& returnsTo) {
+    returnsTo = reinterpret_cast<std::uintptr_t>(__builtin_return_address(0));
+    const StackWalk walk = platform::walkStack(nullptr, frames, capacity);
+    asm volatile("" ::: "memory");  // no tail call: this frame stays on the stack
+    return walk;
+}
+
+// The first frame is the routine that called for the walk, not the walker's own: its
+// program counter lies inside that routine, and the second frame is where the routine
+// returns to.
+TEST(Traceback, RealWalkStartsAtTheRoutineThatCallsForIt) {
+    StackFrame frames[8];
+    std::uintptr_t returnsTo = 0;
+    const StackWalk walk = walkFromHere(frames, 8, returnsTo);
+    ASSERT_GE(walk.frameCount, 2);
+    const auto routine = reinterpret_cast<std::uintptr_t>(&walkFromHere);
+    EXPECT_GE(frames[0].programCounter, routine);
+    EXPECT_LT(frames[0].programCounter, routine + 1024);  // small, even with sanitizers
+    EXPECT_EQ(frames[1].programCounter, returnsTo);
 }
 
 TEST(Traceback, OnlyOneTracebackAtATime) {
