@@ -17,7 +17,8 @@ struct StackWalk {
 
 // Walks the calling thread's stack, innermost first. With faultContext (the context a
 // processor-fault handler received), the walk starts at the faulting instruction;
-// otherwise at the caller of walkStack.
+// otherwise at the caller of walkStack. A stack that cannot be read further, or a walk
+// that faults while a fault is being reported, gives the frames found before, incomplete.
 StackWalk walkStack(const void* faultContext, StackFrame* frames, int capacity);
 
 struct ModuleLocation {

@@ -23,7 +23,7 @@ constexpr std::string_view programName = "zolvex";
 // the stack of a fault handler. A report without a traceback needs nothing more.
 constexpr std::size_t messageLinesCapacity = 1024;
 
-// Held for the whole write of one report, so two reports never interleave. A report of
+// Held for the whole of one report, so two reports never interleave. A report of
 // a processor fault is made in a signal handler: it may neither wait for its own thread,
 // which the fault may have stopped in the middle of a report, nor wait for ever for a
 // thread that may never let go, so it waits a bounded time and then writes all the same.
@@ -155,30 +155,45 @@ CatalogueEntry catalogueEntry(int number) {
                             : CatalogueEntry{number, Severity::severe, "no catalogue text"};
 }
 
-// A fault context marks the report of a processor fault.
-void writeReport(std::string_view text, const void* faultContext) {
-    if (faultContext == nullptr) {
-        standardErrorLock.lockForReport();
-    } else if (!standardErrorLock.lockForFaultReport()) {
-        platform::writeStandardError(text.data(), text.size());
-        return;
+// Standard error held for the whole of one report, its message lines and its traceback:
+// a processor fault's report (one with a fault context) waits a bounded time, then goes
+// out without the lock.
+class StandardErrorHold {
+  public:
+    explicit StandardErrorHold(const void* faultContext) {
+        if (faultContext != nullptr) {
+            held_ = standardErrorLock.lockForFaultReport();
+        } else {
+            standardErrorLock.lockForReport();
+            held_ = true;
+        }
     }
+    ~StandardErrorHold() {
+        if (held_) standardErrorLock.unlock();
+    }
+    StandardErrorHold(const StandardErrorHold&) = delete;
+    StandardErrorHold& operator=(const StandardErrorHold&) = delete;
+
+  private:
+    bool held_ = false;
+};
+
+void write(std::string_view text) {
     platform::writeStandardError(text.data(), text.size());
-    standardErrorLock.unlock();
 }
 
-// Writes the message lines, with the traceback when it is wanted and this thread may
-// produce one; another thread's traceback in progress leaves this report without one.
+// The message lines go out before the walk starts, so a walk that breaks off or faults
+// can cost the traceback but never the message. The traceback follows them in the one
+// report text, so together they keep to its budget. Another thread's traceback in
+// progress leaves this report without one.
 void writeWithTraceback(std::string_view messageLines, const void* faultContext) {
+    write(messageLines);
     TracebackLease lease;
-    if (!lease.held()) {
-        writeReport(messageLines, faultContext);
-        return;
-    }
+    if (!lease.held()) return;
     ReportText whole = lease.reportText();
     whole.append(messageLines);
     lease.appendTraceback(whole, faultContext);
-    writeReport(whole.view(), faultContext);
+    write(whole.view().substr(messageLines.size()));
 }
 
 void report(int number, std::initializer_list<ReportInsert> inserts, int osErrorCode,
@@ -191,10 +206,13 @@ void report(int number, std::initializer_list<ReportInsert> inserts, int osError
     appendMessageLine(messageLines, entry, inserts);
 
     const bool wantsTraceback = entry.severity >= Severity::error && tracebackContextExists();
-    if (wantsTraceback) {
-        writeWithTraceback(messageLines.view(), faultContext);
-    } else {
-        writeReport(messageLines.view(), faultContext);
+    {
+        StandardErrorHold hold(faultContext);
+        if (wantsTraceback) {
+            writeWithTraceback(messageLines.view(), faultContext);
+        } else {
+            write(messageLines.view());
+        }
     }
     if (entry.severity == Severity::severe) endRun(number & 0xFFFF);
 }

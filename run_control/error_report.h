@@ -1,5 +1,6 @@
-// The run-time error report: a catalogued message line, for the severities error and
-// severe a traceback, all on standard error in one write.
+// The run-time error report: a catalogued message line and, for the severities error
+// and severe, a traceback, on standard error under one lock. The message line goes out
+// before the stack is walked: a walk that breaks off never takes it along.
 #pragma once
 
 #include <cstddef>

@@ -178,6 +178,9 @@ TEST(ErrorReport, ReportAndEndFromAnotherThreadNeverWaitForTheUnfinishedStatemen
     EXPECT_EQ(lines[1], tracebackHeader);
 }
 
+// Each report is its message line followed at once by its own traceback: standard error
+// is held across both, so no other report comes between them, and no report finds
+// another's traceback in progress.
 TEST(ErrorReport, ReportsOfConcurrentThreadsNeverInterleave) {
     const ChildOutcome outcome = runInChild([] {
         createTracebackContext();
@@ -191,11 +194,17 @@ TEST(ErrorReport, ReportsOfConcurrentThreadsNeverInterleave) {
     });
     EXPECT_EQ(outcome.code, 0);
     expectCrLfLines(outcome.standardError);
+    const auto lines = splitCrLfLines(outcome.standardError);
     std::size_t messageLines = 0;
-    for (const std::string& line : splitCrLfLines(outcome.standardError)) {
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
         const bool isMessage = line.rfind("zolvex: error (200): program aborting due to ", 0) == 0;
         messageLines += isMessage;
         EXPECT_TRUE(isMessage || line == tracebackHeader || isTracebackRow(line)) << line;
+        if (isMessage) {
+            ASSERT_LT(i + 1, lines.size());
+            EXPECT_EQ(lines[i + 1], tracebackHeader) << "after line " << i << ": " << line;
+        }
     }
     EXPECT_EQ(messageLines, 120u);
 }

@@ -6,8 +6,10 @@
 // there: fixed buffers, atomics, write, and locks it never waits for without bound. The
 // one exception is the unwinder's walk, which POSIX does not list; its first use, the
 // only one that may load or allocate, is made at installation, and module lookups read
-// a copy of the map of modules made then. A fault inside the report itself ends the
-// process by its signal, with the terminal's mode given back.
+// a copy of the map of modules made then. The stack that faulted may be broken, so the
+// walk may fault in turn: that fault comes back to this handler, which returns into the
+// walk, and the traceback ends there, broken off. A fault anywhere else inside the report
+// ends the process by its signal, with the terminal's mode given back.
 #include "platform/processor_faults.h"
 
 #include <errno.h>
@@ -113,11 +115,14 @@ ProcessorFault classify(int signalNumber, const siginfo_t* info, const void* con
 
 void onProcessorFault(int signalNumber, siginfo_t* info, void* context) {
     // Sent by kill, raise or sigqueue (a code of 0 or below), not raised by an
-    // instruction: the signal ends the process as any other would. A fault inside this
-    // thread's own report gives that report up.
-    if (info->si_code <= 0 || reportingFault) posix::endBySignal(signalNumber);
+    // instruction: the signal ends the process as any other would.
+    const bool raisedByAnInstruction = info->si_code > 0;
+    // A fault inside this thread's own report: one in its stack walk ends the walk, and
+    // the report goes on from there; any other gives the report up.
+    if (raisedByAnInstruction && reportingFault) posix::leaveFaultedWalk();
+    if (!raisedByAnInstruction || reportingFault) posix::endBySignal(signalNumber);
     reportingFault = true;
-    posix::FaultHandlerLookups lookupsSafeHere;
+    posix::FaultHandlerWalks walksSafeHere;
     installedHandler(classify(signalNumber, info, context), context);
     posix::endBySignal(signalNumber);  // the handler ends the process; should it return
 }
@@ -151,9 +156,10 @@ void installProcessorFaultHandler(ProcessorFaultHandler handler) {
 
     struct sigaction action {};
     action.sa_sigaction = onProcessorFault;
-    // SA_NODEFER, and no fault signal in the mask: a fault inside the report comes back
-    // here at once, instead of the kernel ending the process before the terminal's mode
-    // is given back.
+    // SA_NODEFER, and no fault signal in the mask: a fault inside the report (a SIGSEGV
+    // in the walk of a SIGSEGV's report among them) comes back here at once, instead of
+    // the kernel ending the process by it, the report unfinished and the terminal's mode
+    // not given back.
     action.sa_flags = SA_SIGINFO | SA_ONSTACK | SA_NODEFER;
     sigfillset(&action.sa_mask);
     for (int signalNumber : faultSignals) sigdelset(&action.sa_mask, signalNumber);

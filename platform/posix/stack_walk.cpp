@@ -3,6 +3,7 @@
 // which a statically linked program lists as well as a dynamically linked one.
 #include <errno.h>
 #include <link.h>
+#include <setjmp.h>
 #include <signal.h>
 #include <string.h>
 #include <ucontext.h>
@@ -37,7 +38,7 @@ struct WalkState {
     StackFrame* frames;
     int capacity;
     int count = 0;
-    int framesToSkip = 0;        // the walker's own frames
+    int framesToSkip = 0;        // the walker's own frames, when there is no fault context
     std::uintptr_t startAt = 0;  // nonzero: skip every frame above this instruction
     bool started = false;
     bool stoppedAtCapacity = false;
@@ -66,6 +67,37 @@ _Unwind_Reason_Code visitFrame(_Unwind_Context* context, void* argument) {
     }
     walk.frames[walk.count++] = StackFrame{pc, 0};
     return _URC_NO_REASON;
+}
+
+// Set only while a thread that reports a processor fault walks its stack: where a fault
+// inside that walk goes back to.
+thread_local bool walksInFaultHandler = false;
+thread_local sigjmp_buf* faultedWalkExit = nullptr;
+
+// The unwinder's walk, from the frame that calls this one, and how it ended. A walk that
+// faulted and was left (leaveFaultedWalk) ends as one the unwinder gave up, with the
+// frames it visited before in walk.
+//
+// Leaving the unwinder by siglongjmp from a nested fault's handler abandons whatever it
+// held at that moment. Its reads of the stack (the saved registers, the return address,
+// the code at a program counter without unwind data), where a broken stack or program
+// counter faults, happen outside any lock; its lookups of unwind data take the loader's
+// lock but read only the loaded modules. Should it still hold that lock, no module lookup
+// after the walk takes it (they read the copy made at installation), nothing walks again
+// on this thread, and the report then ends the process.
+__attribute__((noinline)) _Unwind_Reason_Code unwind(WalkState& walk) {
+    sigjmp_buf walkExit;
+    if (walksInFaultHandler) {
+        // The signal mask goes back with the jump: the fault handler's own.
+        if (sigsetjmp(walkExit, 1) != 0) {
+            faultedWalkExit = nullptr;
+            return _URC_FATAL_PHASE1_ERROR;
+        }
+        faultedWalkExit = &walkExit;
+    }
+    const _Unwind_Reason_Code end = _Unwind_Backtrace(visitFrame, &walk);
+    faultedWalkExit = nullptr;
+    return end;
 }
 
 // Each frame returns into the next one out; the outermost returns nowhere.
@@ -146,7 +178,6 @@ struct ModuleCopy {
 constexpr int moduleCopyCapacity = 64;
 ModuleCopy moduleCopies[moduleCopyCapacity];
 int moduleCopyCount = 0;
-thread_local bool lookupsFromCopy = false;
 
 int copyModule(dl_phdr_info* module, std::size_t, void*) {
     if (moduleCopyCount == moduleCopyCapacity) return 1;
@@ -183,13 +214,14 @@ bool locateInCopy(std::uintptr_t address, ModuleLocation& location) {
 __attribute__((noinline)) StackWalk walkStack(const void* faultContext, StackFrame* frames,
                                               int capacity) {
     WalkState walk{frames, capacity};
-    walk.framesToSkip = 1;  // walkStack itself
+    walk.framesToSkip = 2;  // walkStack and unwind
     if (faultContext != nullptr) walk.startAt = faultingInstruction(faultContext);
-    const _Unwind_Reason_Code end = _Unwind_Backtrace(visitFrame, &walk);
+    const _Unwind_Reason_Code end = unwind(walk);
 
     StackWalk result;
     if (faultContext != nullptr && walk.count == 0 && walk.startAt != 0 && capacity > 0) {
-        // The unwinder could not cross the signal frame: the faulting frame alone.
+        // The unwinder could not cross the signal frame, or faulted on the faulting
+        // frame itself: that frame alone.
         frames[walk.count++] = StackFrame{walk.startAt, 0};
         result.frameCount = walk.count;
         return result;
@@ -205,7 +237,7 @@ __attribute__((noinline)) StackWalk walkStack(const void* faultContext, StackFra
 bool locateModule(std::uintptr_t address, ModuleLocation& location) {
     location.fileName[0] = '\0';
     location.displayedAddress = address;
-    if (lookupsFromCopy) return locateInCopy(address, location);
+    if (walksInFaultHandler) return locateInCopy(address, location);
     ModuleSearch search{address};
     if (dl_iterate_phdr(stopAtContainingModule, &search) == 0) return false;
     nameModule(search.path, location);
@@ -222,12 +254,16 @@ void prepareWalksInFaultHandler() {
     dl_iterate_phdr(copyModule, nullptr);
 }
 
-FaultHandlerLookups::FaultHandlerLookups() {
-    lookupsFromCopy = true;
+FaultHandlerWalks::FaultHandlerWalks() {
+    walksInFaultHandler = true;
 }
 
-FaultHandlerLookups::~FaultHandlerLookups() {
-    lookupsFromCopy = false;
+FaultHandlerWalks::~FaultHandlerWalks() {
+    walksInFaultHandler = false;
+}
+
+void leaveFaultedWalk() {
+    if (faultedWalkExit != nullptr) siglongjmp(*faultedWalkExit, 1);
 }
 
 }  // namespace posix

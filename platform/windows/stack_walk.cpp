@@ -75,7 +75,10 @@ DWORD64 WINAPI moduleBaseOf(HANDLE, DWORD64 address) {
 }
 #endif
 
-// The walk itself, from a context that it may change. Returns the frames found.
+// The walk itself, from a context that it may change. Returns the frames found. Given no
+// routine of its own, imagehlp reads the stack through ReadProcessMemory, which fails on
+// memory that is not there instead of faulting: a stack or frame pointer that points
+// nowhere ends the walk as one that broke off, and the report goes on.
 StackWalk walkFrom(CONTEXT& context, int framesToSkip, StackFrame* frames, int capacity) {
     StackWalk walk;
     HANDLE process = GetCurrentProcess();
