@@ -3,16 +3,23 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/support/child_setup.h"
+#include "tests/support/process_state.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/report_lines.h"
 
@@ -21,6 +28,25 @@ namespace {
 
 // How far into the faulting routine its faulting instruction may lie.
 constexpr unsigned long routineReach = 64;
+
+constexpr const char* abnormalEnd = "Stack trace terminated abnormally.";
+
+// The address of the routine the program announces before it faults ("routine <hex>"),
+// as the traceback shows addresses.
+unsigned long announcedRoutine(PtySession& session) {
+    if (!session.waitForScreen("\r\n")) return 0;
+    const std::string announced = session.screen();
+    if (announced.rfind("routine ", 0) != 0) return 0;
+    return std::stoul(announced.substr(8), nullptr, 16);
+}
+
+// The PC column of a row lies in the announced routine: the row is the faulting frame.
+void expectInRoutine(const std::string& row, unsigned long routine) {
+    ASSERT_NE(routine, 0u) << "the program announced no routine";
+    const unsigned long pc = std::stoul(row.substr(19, 8), nullptr, 16);
+    EXPECT_GE(pc, routine) << row;
+    EXPECT_LT(pc, routine + routineReach) << row;
+}
 
 TEST(ProcessorFaults, ReportedAsSevereErrorsOfTheirKind) {
     const struct {
@@ -35,7 +61,7 @@ TEST(ProcessorFaults, ReportedAsSevereErrorsOfTheirKind) {
 #if !defined(__aarch64__)  // AArch64 divides by zero without a fault: the quotient is 0
         {"divide", 161, "Program Exception - integer divide by zero", true},
 #endif
-        {"null-while-waiting", 157, "Program Exception - access violation", false},
+        {"null-while-waiting", 157, "Program Exception - access violation", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
@@ -46,8 +72,8 @@ TEST(ProcessorFaults, ReportedAsSevereErrorsOfTheirKind) {
         PtySession session(FAULTING_PROGRAM, options);
         errors.closeWrite();
         ASSERT_TRUE(session.started()) << session.failure();
-        auto status = session.waitForExit(10s);
-        const std::string report = readAll(errors.readEnd, 5s);
+        auto status = session.waitForExit(30s);
+        const std::string report = readAll(errors.readEnd, 30s);
         ASSERT_TRUE(status.has_value());
         EXPECT_EQ(*status, (ExitStatus{true, c.message}));
 
@@ -58,14 +84,7 @@ TEST(ProcessorFaults, ReportedAsSevereErrorsOfTheirKind) {
         // The first row is the faulting instruction itself, in the program's own image.
         const std::string& first = lines[2];
         EXPECT_EQ(first.substr(0, 19), "faulting_program   ");
-        if (c.faultsInTheAnnouncedRoutine) {
-            const std::string announced = session.screen();
-            ASSERT_EQ(announced.rfind("routine ", 0), 0u) << announced;
-            const unsigned long routine = std::stoul(announced.substr(8), nullptr, 16);
-            const unsigned long pc = std::stoul(first.substr(19, 8), nullptr, 16);
-            EXPECT_GE(pc, routine);
-            EXPECT_LT(pc, routine + routineReach);
-        }
+        if (c.faultsInTheAnnouncedRoutine) expectInRoutine(first, announcedRoutine(session));
         EXPECT_EQ(session.terminalMode(), session.initialTerminalMode());
     }
 }
@@ -91,8 +110,8 @@ TEST(ProcessorFaults, FaultingPcIsTheAddressAddr2lineTakes) {
     options.arguments = {"null"};
     PipedSession run(FAULTING_PROGRAM, options);
     ASSERT_TRUE(run.session.started()) << run.session.failure();
-    ASSERT_TRUE(run.session.waitForExit(10s).has_value());
-    const std::vector<std::string> lines = splitCrLfLines(readAll(run.errors.readEnd));
+    ASSERT_TRUE(run.session.waitForExit(30s).has_value());
+    const std::vector<std::string> lines = splitCrLfLines(readAll(run.errors.readEnd, 30s));
     ASSERT_GE(lines.size(), 3u);
     const std::string pc = lines[2].substr(19, 8);
     EXPECT_NE(routineAt(FAULTING_PROGRAM, pc).find("accessNull"), std::string::npos) << "PC " << pc;
@@ -111,57 +130,256 @@ std::size_t fillPipe(int writeEnd) {
     return filled;
 }
 
+std::vector<pid_t> threadsOf(pid_t pid) {
+    std::vector<pid_t> threads;
+    std::error_code error;
+    const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& entry : std::filesystem::directory_iterator(tasks, error)) {
+        threads.push_back(static_cast<pid_t>(std::stol(entry.path().filename().string())));
+    }
+    return threads;
+}
+
+// The system call a thread is blocked in, as /proc/PID/task/TID/syscall shows it: its
+// number and first argument. Number -1: the thread runs, is in no call, or is gone.
+struct BlockedCall {
+    long number = -1;
+    unsigned long firstArgument = 0;
+};
+
+BlockedCall blockedCall(pid_t pid, pid_t thread) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/task/" + std::to_string(thread) +
+                       "/syscall");
+    std::string number, argument;
+    BlockedCall call;
+    if (!(file >> number >> argument)) return call;  // "running", or gone
+    call.number = std::strtol(number.c_str(), nullptr, 10);
+    call.firstArgument = std::strtoul(argument.c_str(), nullptr, 16);
+    return call;
+}
+
+// The number /proc shows for a write. It is the kernel's own: under a user-mode emulator
+// (the arm64 suite's) the host's, not this program's SYS_write. Learnt once from a thread
+// of the test blocked in a write to a full pipe; -1 if it never showed.
+long writeAsProcShowsIt() {
+    static const long number = [] {
+        Pipe full;
+        fillPipe(full.writeEnd);
+        std::atomic<pid_t> writer{0};
+        std::thread blocked([&] {
+            writer = static_cast<pid_t>(syscall(SYS_gettid));
+            const char byte = '.';
+            (void)!write(full.writeEnd, &byte, 1);
+        });
+        long seen = -1;
+        waitUntil([&] {
+            const BlockedCall call = blockedCall(getpid(), writer);
+            if (call.number != -1 &&
+                call.firstArgument == static_cast<unsigned long>(full.writeEnd)) {
+                seen = call.number;
+            }
+            return seen != -1;
+        });
+        char room[4096];
+        (void)!read(full.readEnd, room, sizeof room);
+        blocked.join();
+        return seen;
+    }();
+    return number;
+}
+
+// The thread of the process blocked in a write to the descriptor, once there is one; 0
+// when none is within the bound.
+pid_t threadBlockedInWrite(pid_t pid, int descriptor) {
+    const long write = writeAsProcShowsIt();
+    pid_t found = 0;
+    waitUntil([&] {
+        for (pid_t thread : threadsOf(pid)) {
+            const BlockedCall call = blockedCall(pid, thread);
+            if (call.number == write &&
+                call.firstArgument == static_cast<unsigned long>(descriptor)) {
+                found = thread;
+                return true;
+            }
+        }
+        return false;
+    });
+    return found;
+}
+
+bool sendToThread(pid_t pid, pid_t thread, int signalNumber) {
+    return syscall(SYS_tgkill, pid, thread, signalNumber) == 0;
+}
+
 // A fault while standard error is held up by a failed write's report, which keeps its
 // lock: in a handler on the same thread (its report must not wait for itself), or on
 // another thread that never lets go (its report waits a second, then writes all the
 // same). The run ends with the fault's status and the terminal's mode given back.
 TEST(ProcessorFaults, FaultWhileAReportHoldsStandardErrorStillEndsTheRun) {
-    for (const char* fault : {"null-while-reporting", "null-while-another-thread-reports"}) {
-        SCOPED_TRACE(fault);
+    const struct {
+        const char* fault;
+        bool reportOnTheMainThread;
+    } cases[] = {
+        {"null-while-reporting", true},
+        {"null-while-another-thread-reports", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
         const int full = open("/dev/full", O_WRONLY | O_CLOEXEC);
         ASSERT_GE(full, 0);
         Pipe errors;
         const std::size_t filler = fillPipe(errors.writeEnd);
         PtyOptions options;
-        options.arguments = {fault};
+        options.arguments = {c.fault};
         options.standardOutput = full;
         options.standardError = errors.writeEnd;
         PtySession session(FAULTING_PROGRAM, options);
         close(full);
         errors.closeWrite();
         ASSERT_TRUE(session.started()) << session.failure();
-        ASSERT_TRUE(session.stillRunningAfter(500ms)) << "the report was not held up";
 
-        const std::string written = readAll(errors.readEnd, 10s);
-        const auto status = session.waitForExit(1s);
+        const pid_t reporter = threadBlockedInWrite(session.pid(), STDERR_FILENO);
+        ASSERT_NE(reporter, 0) << "no report was held up on standard error";
+        EXPECT_EQ(reporter == session.pid(), c.reportOnTheMainThread);
+        // On the main thread the program's handler faults on top of the report; on
+        // another thread it holds that thread for good, and the main thread then faults.
+        // Either way the report held up never goes on: the signal is handled before the
+        // reporting thread runs any further, however soon the pipe below is drained.
+        ASSERT_TRUE(sendToThread(session.pid(), reporter, SIGUSR1)) << std::strerror(errno);
+        if (!c.reportOnTheMainThread) {
+            ASSERT_TRUE(sendToThread(session.pid(), session.pid(), SIGUSR2))
+                << std::strerror(errno);
+        }
+
+        const std::string written = readAll(errors.readEnd, 30s);
+        const auto status = session.waitForExit(30s);
         ASSERT_TRUE(status.has_value()) << "still running: the fault's report waits for ever";
         EXPECT_EQ(*status, (ExitStatus{true, 157}));
         ASSERT_GE(written.size(), filler);
-        const std::string report = written.substr(filler);
-        EXPECT_NE(report.find("zolvex: severe (157): Program Exception - access violation\r\n"),
-                  std::string::npos)
-            << report;
+        const std::vector<std::string> lines = splitCrLfLines(written.substr(filler));
+        const std::string messageLine =
+            "zolvex: severe (157): Program Exception - access violation";
+        const auto message = std::find(lines.begin(), lines.end(), messageLine);
+        ASSERT_NE(message, lines.end()) << written.substr(filler);
+        ASSERT_NE(message + 1, lines.end());
+        EXPECT_EQ(message[1], tracebackHeader);
         EXPECT_EQ(session.terminalMode(), session.initialTerminalMode());
     }
 }
 
-// The report of a fault faults in turn (its stack walk meets stack and frame pointers
-// outside any stack): the second fault does not start another report, but ends the process by
-// its signal, with the terminal's mode given back.
-TEST(ProcessorFaults, FaultInsideTheReportEndsTheProcessByItsSignal) {
-#if !defined(__x86_64__)
-    GTEST_SKIP() << "the broken stack pointer is set up on x86-64 only";
+// The report of a fault faults in turn: the faulting thread's stack or program counter
+// points nowhere, so its stack walk reads memory that is not there. The message line is
+// out before the walk starts; the walk ends where it faulted, with the rows found before,
+// and the traceback ends abnormally. The run ends with the first fault's number, the
+// terminal's mode given back. A fault nested in the same kind of fault (SIGSEGV in the
+// walk of a SIGSEGV's report) must reach the handler as well as one of another kind.
+TEST(ProcessorFaults, FaultInTheStackWalkEndsTheTracebackAbnormally) {
+#if !defined(__x86_64__) && !defined(__aarch64__)
+    GTEST_SKIP() << "the broken stack pointer is set up on x86-64 and AArch64 only";
 #endif
+    const struct {
+        const char* fault;
+        int message;
+        const char* messageLine;
+        const char* firstRow;  // nullptr: the faulting program's, in the announced routine
+    } cases[] = {
+        {"null-with-broken-stack-pointer", 157,
+         "zolvex: severe (157): Program Exception - access violation", nullptr},
+        {"illegal-with-broken-stack-pointer", 159,
+         "zolvex: severe (159): Program Exception - illegal instruction", nullptr},
+        {"broken-program-counter", 157,
+         "zolvex: severe (157): Program Exception - access violation",
+         "                   00000010  Unknown               Unknown  Unknown"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.fault);
+        PtyOptions options;
+        options.arguments = {c.fault};
+        options.setUpChild = [] { limitResource(RLIMIT_CORE, 0); };
+        Pipe errors;
+        options.standardError = errors.writeEnd;
+        PtySession session(FAULTING_PROGRAM, options);
+        errors.closeWrite();
+        ASSERT_TRUE(session.started()) << session.failure();
+        const auto status = session.waitForExit(30s);
+        const std::string report = readAll(errors.readEnd, 30s);
+        ASSERT_TRUE(status.has_value()) << "still running after a fault inside the report";
+        EXPECT_EQ(*status, (ExitStatus{true, c.message}));
+
+        const std::vector<std::string> lines = splitCrLfLines(report);
+        ASSERT_GE(lines.size(), 5u) << report;
+        EXPECT_EQ(lines[0], c.messageLine);
+        EXPECT_EQ(lines[1], tracebackHeader);
+        for (std::size_t i = 2; i + 2 < lines.size(); ++i) {
+            EXPECT_TRUE(isTracebackRow(lines[i])) << lines[i];
+        }
+        if (c.firstRow != nullptr) {
+            EXPECT_EQ(lines[2], c.firstRow);
+        } else {
+            EXPECT_EQ(lines[2].substr(0, 19), "faulting_program   ");
+            expectInRoutine(lines[2], announcedRoutine(session));
+        }
+        EXPECT_EQ(lines[lines.size() - 2], "");
+        EXPECT_EQ(lines.back(), abnormalEnd);
+        EXPECT_EQ(report.substr(report.size() - 2), "\r\n");
+        EXPECT_EQ(session.terminalMode(), session.initialTerminalMode());
+    }
+}
+
+// A copy of a program under another file name, in a folder of its own that goes with it.
+class RenamedProgram {
+  public:
+    RenamedProgram(const std::string& program, const std::string& name) {
+        std::string folder = (std::filesystem::temp_directory_path() / "roots-name-XXXXXX");
+        if (mkdtemp(folder.data()) == nullptr) return;
+        folder_ = folder;
+        path_ = folder_ / name;
+        std::error_code error;
+        if (!std::filesystem::copy_file(program, path_, error)) path_.clear();
+    }
+    ~RenamedProgram() {
+        std::error_code error;
+        if (!folder_.empty()) std::filesystem::remove_all(folder_, error);
+    }
+    RenamedProgram(const RenamedProgram&) = delete;
+    RenamedProgram& operator=(const RenamedProgram&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path folder_, path_;
+};
+
+// A program file name with a line end and a terminal's control sequence in it (cp roots
+// $'ro\nots\e]0;X\a'): in the Image column each byte outside printable ASCII shows as
+// '?', so no row is split, every row keeps its columns, and nothing reaches the terminal
+// but printable text and line ends.
+TEST(ProcessorFaults, UnprintableBytesOfTheProgramsNameShowAsQuestionMarks) {
+    const RenamedProgram renamed(FAULTING_PROGRAM, "ro\nots\x1b]0;X\a");
+    ASSERT_FALSE(renamed.path().empty()) << "no copy of the program";
     PtyOptions options;
-    options.arguments = {"fault-in-the-report"};
-    options.setUpChild = [] { limitResource(RLIMIT_CORE, 0); };
-    PipedSession run(FAULTING_PROGRAM, options);
+    options.arguments = {"null"};
+    PipedSession run(renamed.path(), options);
     ASSERT_TRUE(run.session.started()) << run.session.failure();
-    const auto status = run.session.waitForExit(10s);
-    ASSERT_TRUE(status.has_value()) << "still running after a fault inside the report";
-    EXPECT_EQ(*status, (ExitStatus{false, SIGSEGV}));
-    EXPECT_EQ(readAll(run.errors.readEnd, 5s), "") << "a report was written after all";
-    EXPECT_EQ(run.session.terminalMode(), run.session.initialTerminalMode());
+    const auto status = run.session.waitForExit(30s);
+    const std::string report = readAll(run.errors.readEnd, 30s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, (ExitStatus{true, 157}));
+
+    for (std::size_t i = 0; i < report.size(); ++i) {
+        if (report.compare(i, 2, "\r\n") == 0) {
+            ++i;
+            continue;
+        }
+        const auto byte = static_cast<unsigned char>(report[i]);
+        EXPECT_TRUE(byte >= 0x20 && byte <= 0x7E) << "byte " << int(byte) << " at " << i;
+    }
+    const std::vector<std::string> lines = splitCrLfLines(report);
+    ASSERT_GE(lines.size(), 3u) << report;
+    EXPECT_EQ(lines[0], "zolvex: severe (157): Program Exception - access violation");
+    EXPECT_EQ(lines[1], tracebackHeader);
+    for (std::size_t i = 2; i < lines.size(); ++i)
+        EXPECT_TRUE(isTracebackRow(lines[i])) << lines[i];
+    EXPECT_EQ(lines[2].substr(0, 19), "ro?ots?]0;X?       ");
 }
 
 // A system-call filter refuses the alternate signal stack: the program says at start-up
@@ -190,8 +408,8 @@ TEST(ProcessorFaults, WithoutAnAlternateStackItSaysSoAtStartUp) {
         };
         PipedSession run(FAULTING_PROGRAM, options);
         ASSERT_TRUE(run.session.started()) << run.session.failure();
-        const auto status = run.session.waitForExit(10s);
-        const std::vector<std::string> lines = splitCrLfLines(readAll(run.errors.readEnd, 5s));
+        const auto status = run.session.waitForExit(30s);
+        const std::vector<std::string> lines = splitCrLfLines(readAll(run.errors.readEnd, 30s));
         ASSERT_TRUE(status.has_value());
         EXPECT_EQ(*status, c.status);
         ASSERT_GE(lines.size(), 1u);

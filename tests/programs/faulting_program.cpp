@@ -1,14 +1,19 @@
 // The run frame around a routine that faults in the way its one argument names: null,
 // stack, illegal, divide, null-while-waiting (after the keystroke wait's first look),
 // and on POSIX:
-//   null-while-reporting: in a signal handler of the program's own, 200 ms into a report
-//     that standard error holds up (the test gives it a full pipe);
-//   null-while-another-thread-reports: after the wait's first look, while another thread
-//     holds standard error for good, stuck in a handler in the middle of its report
-//     (held up the same way);
-//   fault-in-the-report (x86-64): after the wait's first look, an illegal instruction with
-//     the stack and frame pointers outside any stack, so that the report's stack walk
-//     faults too.
+//   null-while-reporting: standard output cannot take a record, and the statement's
+//     report of message 38 is held up on standard error (the test gives it a full pipe);
+//     a SIGUSR1 the test sends to the reporting thread then faults in the program's own
+//     handler, on top of that report;
+//   null-while-another-thread-reports: after the wait's first look, another thread's
+//     report is held up the same way; a SIGUSR1 the test sends to that thread stops it
+//     for good in a handler, so it never gives standard error back, and a SIGUSR2 the
+//     test sends to the main thread then makes it fault;
+//   null-with-broken-stack-pointer, illegal-with-broken-stack-pointer (x86-64, AArch64):
+//     after the wait's first look, a null access or an illegal instruction with the stack
+//     and frame pointers pointing nowhere, so that the report's stack walk faults too;
+//   broken-program-counter: after the wait's first look, a jump to an address where
+//     nothing is mapped, which the report's stack walk cannot read either.
 // Before faulting it prints, on standard output, where the faulting routine lies as the
 // traceback shows addresses ("routine <hex>"), so a test can tell that the traceback
 // starts at the faulting instruction.
@@ -24,8 +29,7 @@
 #if !defined(_WIN32)
 #include <pthread.h>
 #include <signal.h>
-#include <sys/time.h>
-#include <time.h>
+#include <unistd.h>
 
 #include <thread>
 #endif
@@ -36,6 +40,9 @@ int* volatile nullAddress = nullptr;
 volatile int zero = 0;
 volatile int dividend = 7;    // unknown to the compiler: the divide instruction stays
 volatile int stopDepth = -1;  // never reached: the recursion runs until the stack ends
+
+// 16 bytes into the page at 0, which is never mapped.
+volatile std::uintptr_t unmappedCode = 0x10;
 
 // The sanitizers would catch these first; here the processor must.
 #define FAULTS_FOR_REAL __attribute__((noinline, no_sanitize("address", "undefined")))
@@ -64,24 +71,27 @@ FAULTS_FOR_REAL void accessNull() {
 #endif
 }
 
-// The terminal is in the wait's mode when the fault comes: the end must give it back.
-[[gnu::noinline]] void accessNullWhileWaiting() {
-    zolvex::run_control::keyWaiting();
-    accessNull();
+FAULTS_FOR_REAL void divideByZero() {
+    std::printf("%d\n", dividend / zero);
 }
 
 #if !defined(_WIN32)
-void faultInTheAlarm(int) {
+void onSignal(int signalNumber, void (*handler)(int)) {
+    struct sigaction action {};
+    action.sa_handler = handler;
+    sigemptyset(&action.sa_mask);
+    sigaction(signalNumber, &action, nullptr);
+}
+
+void faultInTheHandler(int) {
     accessNull();
 }
 
 // Standard output cannot take the record, so the statement's report of message 38 goes
 // to standard error, where it waits, holding the lock of the report stream, when the
-// alarm comes.
+// test's SIGUSR1 comes.
 [[gnu::noinline]] void accessNullWhileReporting() {
-    signal(SIGALRM, faultInTheAlarm);
-    const itimerval inAMoment{{0, 0}, {0, 200 * 1000}};
-    setitimer(ITIMER_REAL, &inAMoment, nullptr);
+    onSignal(SIGUSR1, faultInTheHandler);
     zolvex::report_output::writeList({zolvex::report_output::OutputItem::ofText("lost")});
 }
 
@@ -89,41 +99,69 @@ void holdForEver(int) {
     for (;;) pause();
 }
 
-void sleepMilliseconds(long milliseconds) {
-    const timespec interval{0, milliseconds * 1000 * 1000};
-    nanosleep(&interval, nullptr);
-}
-
 // The other thread's report of message 38 waits for a full standard error, holding its
-// lock, when a handler stops that thread for good: the lock is never given back.
+// lock, when the test's SIGUSR1 stops that thread for good: the lock is never given back.
 [[gnu::noinline]] void accessNullWhileAnotherThreadReports() {
-    zolvex::run_control::keyWaiting();
-    signal(SIGUSR1, holdForEver);
-    std::thread reporter([] {
+    onSignal(SIGUSR1, holdForEver);
+    // Blocked before the reporter exists, which inherits the mask: only the wait below
+    // takes it.
+    sigset_t faultNow;
+    sigemptyset(&faultNow);
+    sigaddset(&faultNow, SIGUSR2);
+    pthread_sigmask(SIG_BLOCK, &faultNow, nullptr);
+    std::thread([] {
         zolvex::report_output::writeList({zolvex::report_output::OutputItem::ofText("lost")});
-    });
-    sleepMilliseconds(300);
-    pthread_kill(reporter.native_handle(), SIGUSR1);
-    sleepMilliseconds(100);
-    reporter.detach();
+    }).detach();
+    int signalNumber = 0;
+    sigwait(&faultNow, &signalNumber);
     accessNull();
 }
 
-#if defined(__x86_64__)
-[[gnu::noinline]] void faultInTheReport() {
-    zolvex::run_control::keyWaiting();
-    asm volatile("mov $0x1000, %rsp\n\tmov $0x1000, %rbp\n\tud2");
-}
-#endif
+#if defined(__x86_64__) || defined(__aarch64__)
+// Not an address at all on x86-64 (not canonical) nor on AArch64 (beyond its 48 bits),
+// and far from the null access's address, so that access still counts as one and not as
+// a stack overflow; 16-byte aligned, as AArch64 wants its stack pointer.
+volatile std::uintptr_t brokenStackPointer = 0x8000000000000000;
 #endif
 
-FAULTS_FOR_REAL void divideByZero() {
-    std::printf("%d\n", dividend / zero);
+#if defined(__x86_64__)
+FAULTS_FOR_REAL void accessNullWithBrokenStackPointer() {
+    asm volatile("mov %%rax, %%rsp\n\tmov %%rax, %%rbp\n\tmovl $1, (%%rdx)"
+                 :
+                 : "a"(brokenStackPointer), "d"(nullAddress)
+                 : "memory");
 }
+
+FAULTS_FOR_REAL void executeIllegalWithBrokenStackPointer() {
+    asm volatile("mov %%rax, %%rsp\n\tmov %%rax, %%rbp\n\tud2" : : "a"(brokenStackPointer));
+}
+#define HAS_BROKEN_STACK_POINTER_FAULTS 1
+#elif defined(__aarch64__)
+FAULTS_FOR_REAL void accessNullWithBrokenStackPointer() {
+    register std::uintptr_t stackPointer asm("x9") = brokenStackPointer;
+    register int* address asm("x10") = nullAddress;
+    asm volatile("mov sp, x9\n\tmov x29, x9\n\tstr wzr, [x10]"
+                 :
+                 : "r"(stackPointer), "r"(address)
+                 : "memory");
+}
+
+FAULTS_FOR_REAL void executeIllegalWithBrokenStackPointer() {
+    register std::uintptr_t stackPointer asm("x9") = brokenStackPointer;
+    asm volatile("mov sp, x9\n\tmov x29, x9\n\tudf #0" : : "r"(stackPointer));
+}
+#define HAS_BROKEN_STACK_POINTER_FAULTS 1
+#endif
+
+FAULTS_FOR_REAL void jumpToUnmappedCode() {
+    reinterpret_cast<void (*)()>(unmappedCode)();
+}
+#endif
 
 struct Fault {
     const char* name;
     void (*routine)();
+    bool waitsFirst = false;  // the terminal is in the wait's mode when the fault comes
 };
 
 constexpr Fault faults[] = {
@@ -131,37 +169,41 @@ constexpr Fault faults[] = {
     {"stack", overflowStack},
     {"illegal", executeIllegal},
     {"divide", divideByZero},
-    {"null-while-waiting", accessNullWhileWaiting},
+    {"null-while-waiting", accessNull, true},
 #if !defined(_WIN32)
     {"null-while-reporting", accessNullWhileReporting},
-    {"null-while-another-thread-reports", accessNullWhileAnotherThreadReports},
-#if defined(__x86_64__)
-    {"fault-in-the-report", faultInTheReport},
+    {"null-while-another-thread-reports", accessNullWhileAnotherThreadReports, true},
+#if defined(HAS_BROKEN_STACK_POINTER_FAULTS)
+    {"null-with-broken-stack-pointer", accessNullWithBrokenStackPointer, true},
+    {"illegal-with-broken-stack-pointer", executeIllegalWithBrokenStackPointer, true},
 #endif
+    {"broken-program-counter", jumpToUnmappedCode, true},
 #endif
 };
 
-void (*chosen)() = nullptr;
+const Fault* chosen = nullptr;
 
 void announceAndFault() {
     zolvex::platform::ModuleLocation where{};
-    zolvex::platform::locateModule(reinterpret_cast<std::uintptr_t>(chosen), where);
+    zolvex::platform::locateModule(reinterpret_cast<std::uintptr_t>(chosen->routine), where);
     std::printf("routine %llX\n", static_cast<unsigned long long>(where.displayedAddress));
     std::fflush(stdout);
-    chosen();
+    if (chosen->waitsFirst) zolvex::run_control::keyWaiting();
+    chosen->routine();
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     for (const Fault& fault : faults) {
-        if (argc == 2 && std::strcmp(argv[1], fault.name) == 0) chosen = fault.routine;
+        if (argc == 2 && std::strcmp(argv[1], fault.name) == 0) chosen = &fault;
     }
     if (chosen == nullptr) {
-        std::fprintf(stderr,
-                     "usage: faulting_program null|stack|illegal|divide|null-while-waiting|"
-                     "null-while-reporting|null-while-another-thread-reports|"
-                     "fault-in-the-report\n");
+        std::fprintf(stderr, "usage: faulting_program");
+        for (const Fault& fault : faults) {
+            std::fprintf(stderr, "%s%s", &fault == faults ? " " : "|", fault.name);
+        }
+        std::fprintf(stderr, "\n");
         return 2;
     }
     zolvex::run_control::runProgram(announceAndFault);
