@@ -534,6 +534,7 @@ TEST(ConsoleEventsEndToEnd, TerminationRestoresTheModeAndDiesOfTheSignal) {
     errors.closeWrite();
     ASSERT_TRUE(session.waitForScreen("Apasa orice tasta"));
     ASSERT_TRUE(waitUntil([&] { return keyWaitModeOn(session); }));
+    ASSERT_TRUE(otherThreadsAsleep(session.pid()));
 
     session.sendSignal(SIGTERM);
     auto status = session.waitForExit();
@@ -561,6 +562,9 @@ TEST(ConsoleEventsEndToEnd, FatalSignalsGiveTheModeBackAndEndTheProcessThemselve
         ASSERT_TRUE(session.started()) << session.failure();
         readUntil(run.output.readEnd, "Apasa orice tasta\r\n");
         ASSERT_TRUE(modeBecomes(session, keyWaitModeOver(untouched)));
+        // The signal may be taken on any thread, the event thread too: once it has
+        // started, as a thread just being created is not yet a thread of the program.
+        ASSERT_TRUE(otherThreadsAsleep(session.pid()));
 
         session.sendSignal(signalNumber);
         auto status = session.waitForExit();

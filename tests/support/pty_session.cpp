@@ -261,7 +261,8 @@ std::string PtySession::takePendingInput() {
 
 void PrintTo(const TerminalModeSnapshot& mode, std::ostream* out) {
     *out << std::oct << "{iflag 0" << mode.inputFlags << ", oflag 0" << mode.outputFlags
-         << ", cflag 0" << mode.controlFlags << ", lflag 0" << mode.localFlags << ", cc" << std::hex;
+         << ", cflag 0" << mode.controlFlags << ", lflag 0" << mode.localFlags << ", cc"
+         << std::hex;
     for (unsigned char c : mode.controlCharacters) *out << ' ' << static_cast<int>(c);
     *out << std::dec << '}';
 }
