@@ -1,4 +1,5 @@
 // Ending the process on POSIX.
+#include <pthread.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -14,6 +15,19 @@ namespace zolvex::platform {
 void pauseOneMillisecond() {
     const timespec oneMillisecond{0, 1000 * 1000};
     nanosleep(&oneMillisecond, nullptr);  // cut short by a signal: the waiter looks again
+}
+
+// clock_gettime and pthread_self are both on POSIX's list of calls safe in a handler.
+std::uint64_t monotonicMilliseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<std::uint64_t>(now.tv_sec) * 1000 +
+           static_cast<std::uint64_t>(now.tv_nsec) / (1000 * 1000);
+}
+
+ThreadIdentity currentThread() {
+    static_assert(sizeof(pthread_t) <= sizeof(ThreadIdentity));
+    return static_cast<ThreadIdentity>(pthread_self());
 }
 
 [[noreturn]] void exitProcess(int status) {

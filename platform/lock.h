@@ -1,0 +1,44 @@
+// A mutual-exclusion lock of the platform's own (a POSIX mutex, a Windows slim
+// reader/writer lock), for the run-time's locks that a signal handler or a fault report
+// may reach: such a path only ever tries it (tryLock), never waits for it, and touches
+// no lock of the C++ library.
+#pragma once
+
+#include <cstddef>
+
+namespace zolvex::platform {
+
+class Lock {
+  public:
+    Lock();
+    ~Lock();
+    Lock(const Lock&) = delete;
+    Lock& operator=(const Lock&) = delete;
+
+    // Waits while another thread holds it. Not recursive: the holder must not take it
+    // again.
+    void lock();
+    // Takes it when nobody holds it, the calling thread included; false otherwise.
+    bool tryLock();
+    void unlock();
+
+  private:
+    // The platform's own lock object, kept opaque so that no system header reaches the
+    // layers above (room for a glibc mutex on every target, with space to spare).
+    static constexpr std::size_t storageSize = 64;
+    alignas(8) unsigned char storage_[storageSize];
+};
+
+// Holds a Lock for a scope.
+class LockHold {
+  public:
+    explicit LockHold(Lock& lock) : lock_(lock) { lock_.lock(); }
+    ~LockHold() { lock_.unlock(); }
+    LockHold(const LockHold&) = delete;
+    LockHold& operator=(const LockHold&) = delete;
+
+  private:
+    Lock& lock_;
+};
+
+}  // namespace zolvex::platform
