@@ -2,7 +2,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
-#include <time.h>
+#include <sys/time.h>
 
 #include "platform/posix/fatal_signals.h"
 #include "platform/posix/terminal_mode.h"
@@ -10,61 +10,65 @@
 namespace zolvex::platform::posix {
 namespace {
 
-constexpr long long nanosecondsPerSecond = 1000 * 1000 * 1000;
+constexpr long long microsecondsPerSecond = 1000 * 1000;
 
-// The kernel checks the limit and the timer at the same scheduler ticks, at most a few
-// milliseconds apart; a tenth of a second of CPU time leaves the handler ample room.
-constexpr long long marginNanoseconds = nanosecondsPerSecond / 10;
+// The kernel checks the limit and the timer at the same scheduler ticks, from the same
+// count of the process's user and system time; a tenth of a second of it leaves the
+// handler ample room.
+constexpr long long marginMicroseconds = microsecondsPerSecond / 10;
 
 // A hard limit beyond this many seconds (decades of CPU time) is never reached.
 constexpr rlim_t farthestLimitSeconds = 1000LL * 1000 * 1000;
 
-bool ignoredAtStart = false;
+bool cpuLimitSignalIgnoredAtStart = false;
+bool profilingSignalIgnoredAtStart = false;
 
-// Its address marks the timer's SIGXCPU.
-char timerMark;
-
-bool fromTheTimer(const siginfo_t* info) {
-    return info->si_code == SI_TIMER && info->si_value.sival_ptr == &timerMark;
+long long microseconds(const timeval& time) {
+    return static_cast<long long>(time.tv_sec) * microsecondsPerSecond + time.tv_usec;
 }
 
-void onCpuTimeLimit(int, siginfo_t* info, void*) {
-    if (!ignoredAtStart) endBySignal(SIGXCPU);
-    if (fromTheTimer(info)) restoreTerminalMode();
+void onProfilingSignal(int, siginfo_t* info, void*) {
+    // The kernel's own SIGPROF is the profiling timer's: the hard limit is near.
+    if (info->si_code == SI_KERNEL) {
+        if (!cpuLimitSignalIgnoredAtStart) endBySignal(SIGXCPU);
+        restoreTerminalMode();
+        return;
+    }
+    if (!profilingSignalIgnoredAtStart) endBySignal(SIGPROF);
 }
 
-void raiseBefore(rlim_t hardLimitSeconds) {
-    sigevent event{};
-    event.sigev_notify = SIGEV_SIGNAL;
-    event.sigev_signo = SIGXCPU;
-    event.sigev_value.sival_ptr = &timerMark;
-    timer_t timer;
-    if (timer_create(CLOCK_PROCESS_CPUTIME_ID, &event, &timer) != 0) return;
-    long long at =
-        static_cast<long long>(hardLimitSeconds) * nanosecondsPerSecond - marginNanoseconds;
-    if (at < 1) at = 1;
-    itimerspec expiry{};
-    expiry.it_value.tv_sec = static_cast<time_t>(at / nanosecondsPerSecond);
-    expiry.it_value.tv_nsec = static_cast<long>(at % nanosecondsPerSecond);
+// The profiling timer rings after the process has used `at` microseconds of user and
+// system time, counted from now.
+void ringAt(long long at) {
+    rusage used{};
+    if (getrusage(RUSAGE_SELF, &used) != 0) return;
+    long long left = at - microseconds(used.ru_utime) - microseconds(used.ru_stime);
+    if (left < 1) left = 1;
+    itimerval ring{};
+    ring.it_value.tv_sec = static_cast<time_t>(left / microsecondsPerSecond);
+    ring.it_value.tv_usec = static_cast<suseconds_t>(left % microsecondsPerSecond);
     // Should the timer not be set, the soft limit's SIGXCPU still ends a run whose soft
     // limit lies below its hard one.
-    (void)timer_settime(timer, TIMER_ABSTIME, &expiry, nullptr);
+    (void)setitimer(ITIMER_PROF, &ring, nullptr);
 }
 
 }  // namespace
 
 void endBeforeTheHardCpuLimit() {
-    ignoredAtStart = isIgnored(SIGXCPU);
+    cpuLimitSignalIgnoredAtStart = isIgnored(SIGXCPU);
+    profilingSignalIgnoredAtStart = isIgnored(SIGPROF);
     rlimit limit{};
     const bool hardLimit = getrlimit(RLIMIT_CPU, &limit) == 0 && limit.rlim_max != RLIM_INFINITY &&
                            limit.rlim_max < farthestLimitSeconds;
-    if (ignoredAtStart && !hardLimit) return;  // it stays ignored, untouched
+    if (profilingSignalIgnoredAtStart && !hardLimit) return;  // it stays ignored, untouched
     struct sigaction action {};
-    action.sa_sigaction = onCpuTimeLimit;
+    action.sa_sigaction = onProfilingSignal;
     action.sa_flags = SA_SIGINFO | SA_RESTART;
     sigemptyset(&action.sa_mask);
-    if (sigaction(SIGXCPU, &action, nullptr) != 0) return;
-    if (hardLimit) raiseBefore(limit.rlim_max);
+    if (sigaction(SIGPROF, &action, nullptr) != 0) return;
+    if (hardLimit) {
+        ringAt(static_cast<long long>(limit.rlim_max) * microsecondsPerSecond - marginMicroseconds);
+    }
 }
 
 }  // namespace zolvex::platform::posix

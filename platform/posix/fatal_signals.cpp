@@ -13,7 +13,7 @@ namespace {
 // a system call refused by a filter), so they cannot wait for another thread: a handler
 // on the thread that gets them is the one road that serves every signal here.
 constexpr int fatalSignals[] = {
-    SIGTERM,   SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGIO, SIGABRT, SIGTRAP, SIGSYS,
+    SIGTERM,   SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGXCPU, SIGIO, SIGABRT, SIGTRAP, SIGSYS,
 #ifdef SIGPWR
     SIGPWR,
 #endif

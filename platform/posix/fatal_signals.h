@@ -19,7 +19,7 @@ void raiseUnblocked(int signalNumber);
 
 // Catches every signal whose default action ends the process and that has no other road:
 // not the console events and job control (the console-event thread), not the processor
-// faults (their own handler), not SIGXCPU (the CPU-time limit's own), not SIGPIPE and
+// faults (their own handler), not SIGPROF (the CPU-time limit's own), not SIGPIPE and
 // SIGXFSZ (ignored: a failed write is reported as one), and none that is ignored now. Called before
 // any thread exists.
 void catchFatalSignals();
