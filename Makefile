@@ -2,7 +2,8 @@
 # work; this file only checks that the tools are there and names the Debian package of
 # any that is missing.
 .PHONY: run test build program install package sanitize-build sanitize-test stress-test \
-	check-tools check-test-tools clean windows windows-test windows64-test arm64-test
+	check-tools check-test-tools clean windows windows-test windows64-test windows-package-test \
+	arm64-test
 
 BUILD_DIR := build
 PREFIX ?= /usr/local
@@ -28,11 +29,19 @@ program: check-tools
 install: program
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
-# build/packages: roots_VERSION_amd64.deb, and roots-VERSION-win32.zip from the cross build.
+# build/packages: roots_VERSION_amd64.deb, roots-dbgsym_VERSION_amd64.deb, and
+# roots-VERSION-win32.zip from the cross build, with their SHA256SUMS, and nothing else.
+# The same commit gives the same bytes: cpack runs with the usual umask (the packages'
+# folders and a Debian package's members get what it leaves), and the sums are listed in
+# the C locale's order of names.
 package: program windows
-	cpack --config $(BUILD_DIR)/CPackConfig.cmake -B $(BUILD_DIR)/packages
-	cpack --config build-windows/CPackConfig.cmake -B $(BUILD_DIR)/packages
-	@ls -l $(BUILD_DIR)/packages/*.deb $(BUILD_DIR)/packages/*.zip
+	@command -v strip-nondeterminism >/dev/null 2>&1 || { echo "roots: strip-nondeterminism, which makes the zip the same wherever it is packed, is missing; install it with:" >&2; echo "    apt-get install strip-nondeterminism" >&2; exit 1; }
+	rm -rf $(BUILD_DIR)/packages
+	umask 022 && cpack --config $(BUILD_DIR)/CPackConfig.cmake -B $(BUILD_DIR)/packages
+	umask 022 && cpack --config build-windows/CPackConfig.cmake -B $(BUILD_DIR)/packages
+	rm -rf $(BUILD_DIR)/packages/_CPack_Packages
+	cd $(BUILD_DIR)/packages && sha256sum $$(LC_ALL=C ls *.deb *.zip) >SHA256SUMS
+	@ls -l $(BUILD_DIR)/packages
 
 sanitize-build: check-test-tools
 	cmake --preset sanitize >/dev/null
@@ -66,6 +75,14 @@ windows-test: check-tools
 
 windows64-test: check-tools
 	tests/windows/run-wine-tests 64
+
+# The same suite on roots.exe as the zip of make package holds it, unpacked into
+# build/windows-package.
+windows-package-test: check-tools
+	@test -f $(BUILD_DIR)/packages/SHA256SUMS || { echo "roots: no packages to test; make package makes them" >&2; exit 1; }
+	rm -rf $(BUILD_DIR)/windows-package
+	python3 -m zipfile -e $(BUILD_DIR)/packages/roots-*-win32.zip $(BUILD_DIR)/windows-package
+	ROOTS_UNDER_TEST="$$(echo $(CURDIR)/$(BUILD_DIR)/windows-package/roots-*-win32/roots.exe)" tests/windows/run-wine-tests
 
 # The program and its whole suite cross-built for arm64 Linux and run there or under
 # qemu-aarch64: tests/arm64/run-arm64-tests. tools/setup-cross-testing (as root) installs

@@ -1,25 +1,75 @@
 # What cmake --install puts in place, and the packages CPack makes of it (make package):
-# on Linux the program, its manual page and its copyright, as a Debian package; for
-# Windows roots.exe and a short text on how to run it, as a zip.
+# on Linux the program, its manual page, its copyright and its changelog as the Debian
+# package roots, and the program's debugging information as roots-dbgsym; for Windows
+# roots.exe and a short text on how to run it, as a zip.
+#
+# The packages are reproducible: the same sources give the same bytes in any build
+# folder, at any time, for any user. Every timestamp inside them is
+# ROOTS_SOURCE_DATE_EPOCH (cmake/source_date_epoch.cmake), the programs name no folder of
+# the machine that built them (the file-prefix maps in CMakeLists.txt), the files have
+# the permissions that install() gives them, and the rest is checked or normalized by
+# cpack (cmake/package_checks.cmake, cmake/normalize_zip.cmake).
 include(GNUInstallDirs)
+
+# The program in a package is stripped (CPACK_STRIP_FILES); the one in the build folder,
+# and the one make install puts in place, keep their debugging information.
+set(CPACK_STRIP_FILES ON)
+
+# The one contact of the packages: the Debian maintainer and the changelog's signature.
+# A course that hands out packages of its own build puts its own contact here.
+set(ROOTS_PACKAGE_MAINTAINER "The roots developers <roots@developers.invalid>" CACHE STRING
+    "Name and e-mail address that the Debian packages give as their maintainer")
 
 if(WIN32)
     install(TARGETS roots RUNTIME DESTINATION .)
-    # Notepad and the Explorer preview show it as written only with CR LF line ends.
+    # Notepad and the Explorer preview show it as written only with CR LF line ends. Each
+    # title is underlined with as many characters as it has.
+    set(ROOTS_README_TITLE "roots ${PROJECT_VERSION} for Windows")
+    string(LENGTH "${ROOTS_README_TITLE}" length)
+    string(REPEAT "=" ${length} ROOTS_README_TITLE_UNDERLINE)
     configure_file(${PROJECT_SOURCE_DIR}/doc/windows-readme.txt.in
         ${PROJECT_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
     install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
     set(CPACK_GENERATOR ZIP)
+    set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/normalize_zip.cmake)
 else()
+    # Two packages, from two components: roots, and roots-dbgsym, which only make package
+    # installs.
+    set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME roots)
     install(TARGETS roots RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-    # Installed compressed, as Debian wants manual pages; -n leaves out the name and the
-    # time, so the same page always compresses to the same bytes. The page is made
-    # again whenever its source changes, since configure_file makes that re-configure.
+    # Stripped as Debian strips a program: without the compiler's notes in .comment.
+    install(CODE "
+        if(CMAKE_INSTALL_DO_STRIP)
+            execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/roots\"
+                COMMAND_ERROR_IS_FATAL ANY)
+        endif()")
+    # Installed compressed, as Debian wants manual pages and changelogs; -n leaves out the
+    # name and the time, so the same text always compresses to the same bytes. The page
+    # and the changelog are made again whenever the configuration is, which a change of
+    # their source, of the version or of the commit brings.
     configure_file(${PROJECT_SOURCE_DIR}/doc/roots.1.in ${PROJECT_BINARY_DIR}/roots.1 @ONLY)
     execute_process(COMMAND gzip -9n -c ${PROJECT_BINARY_DIR}/roots.1
         OUTPUT_FILE ${PROJECT_BINARY_DIR}/roots.1.gz COMMAND_ERROR_IS_FATAL ANY)
     install(FILES ${PROJECT_BINARY_DIR}/roots.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     install(FILES ${PROJECT_SOURCE_DIR}/doc/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+    # The Debian changelog of a native package: one entry, for this version, signed at
+    # the time the packages carry.
+    set(saved_epoch "$ENV{SOURCE_DATE_EPOCH}")
+    set(ENV{SOURCE_DATE_EPOCH} "${ROOTS_SOURCE_DATE_EPOCH}")
+    string(TIMESTAMP changelog_date "%a, %d %b %Y %H:%M:%S +0000" UTC)
+    set(ENV{SOURCE_DATE_EPOCH} "${saved_epoch}")
+    file(WRITE ${PROJECT_BINARY_DIR}/changelog
+        "roots (${PROJECT_VERSION}) unstable; urgency=medium\n"
+        "\n"
+        "  * roots ${PROJECT_VERSION}.\n"
+        "\n"
+        " -- ${ROOTS_PACKAGE_MAINTAINER}  ${changelog_date}\n")
+    execute_process(COMMAND gzip -9n -c ${PROJECT_BINARY_DIR}/changelog
+        OUTPUT_FILE ${PROJECT_BINARY_DIR}/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
+    install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
     # What lintian reports of the package that is so by design, each with its reason.
     file(READ ${PROJECT_SOURCE_DIR}/doc/lintian-overrides overrides)
     if(ROOTS_LINK_STATICALLY)
@@ -31,16 +81,38 @@ else()
     file(WRITE ${PROJECT_BINARY_DIR}/lintian-overrides "${overrides}")
     install(FILES ${PROJECT_BINARY_DIR}/lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME roots)
+
+    # roots-dbgsym: the program's debugging information where addr2line and gdb look for
+    # it, /usr/lib/debug/.build-id/NN/NNNN....debug after the program's build-id, and its
+    # documentation folder a link to roots's, as Debian's own debug packages have them.
+    install(CODE "set(ROOTS_PROGRAM \"$<TARGET_FILE:roots>\")
+        set(ROOTS_OBJCOPY \"${CMAKE_OBJCOPY}\")
+        set(ROOTS_READELF \"${CMAKE_READELF}\")
+        set(ROOTS_STAGING \"${PROJECT_BINARY_DIR}/debug-symbols\")"
+        COMPONENT dbgsym EXCLUDE_FROM_ALL)
+    install(SCRIPT ${PROJECT_SOURCE_DIR}/cmake/install_debug_symbols.cmake
+        COMPONENT dbgsym EXCLUDE_FROM_ALL)
     set(CPACK_GENERATOR DEB)
 endif()
 
 set(CPACK_PACKAGE_NAME roots)
 set(CPACK_PACKAGE_VENDOR "The roots developers")
-set(CPACK_PACKAGE_CONTACT "The roots developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "shows subtractive cancellation in the roots of a quadratic equation")
-set(CPACK_PACKAGE_DESCRIPTION
-    "For the equation x^2 + 40x + 1 = 0, roots prints the single-precision
+set(CPACK_PACKAGE_CONTACT "${ROOTS_PACKAGE_MAINTAINER}")
+# Each Debian package's summary is the first line of its own description.
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "")
+# Read by cpack before it makes the packages: the time they carry, and the checks.
+set(CPACK_ROOTS_SOURCE_DATE_EPOCH "${ROOTS_SOURCE_DATE_EPOCH}")
+set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/package_checks.cmake)
+
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL roots dbgsym)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+set(CPACK_DEBIAN_ROOTS_PACKAGE_NAME roots)
+set(CPACK_DEBIAN_ROOTS_PACKAGE_SECTION math)
+set(CPACK_DEBIAN_ROOTS_DESCRIPTION "${PROJECT_DESCRIPTION}
+For the equation x^2 + 40x + 1 = 0, roots prints the single-precision
 roots by the textbook formula, the small root by the rearranged formula
 that avoids subtractive cancellation, the exact roots in double precision
 and the relative errors, then waits for a key. A console program for a
@@ -48,11 +120,16 @@ numerical-methods course.")
 # Linked statically, the program depends on nothing; linked dynamically, the package
 # declares the libraries it loads (cmake/package_checks.cmake sees that it can).
 if(NOT ROOTS_LINK_STATICALLY)
-    set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+    set(CPACK_DEBIAN_ROOTS_PACKAGE_SHLIBDEPS ON)
 endif()
-set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/package_checks.cmake)
-set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION math)
-set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_DBGSYM_PACKAGE_NAME roots-dbgsym)
+# Built from the same source as roots, whose documentation folder it shares.
+set(CPACK_DEBIAN_DBGSYM_PACKAGE_SOURCE roots)
+set(CPACK_DEBIAN_DBGSYM_PACKAGE_SECTION debug)
+set(CPACK_DEBIAN_DBGSYM_PACKAGE_DEPENDS "roots (= ${PROJECT_VERSION})")
+set(CPACK_DEBIAN_DBGSYM_DESCRIPTION "debug symbols for roots
+The debugging information of /usr/bin/roots, found by its build-id:
+with it, addr2line and gdb name the routine, the source file and the
+line of each row of a traceback that roots writes.")
 
 include(CPack)

@@ -2,7 +2,8 @@
 """roots.exe as a person uses it, under wine: in a pseudo-terminal (wine's console
 input exists only there), keys typed into it, its exit status and its exact bytes on
 pipes and files. Run by run-wine-tests, which sets ROOTS_WINE, ROOTS_WINDOWS_BUILD and
-a private WINEPREFIX."""
+a private WINEPREFIX; ROOTS_UNDER_TEST, when set, names the roots.exe to test in place
+of the build's, such as the one that the zip holds."""
 
 import os
 import pty
@@ -16,7 +17,7 @@ import unittest
 
 WINE = os.environ["ROOTS_WINE"]
 BUILD = os.environ["ROOTS_WINDOWS_BUILD"]
-ROOTS = os.path.join(BUILD, "roots.exe")
+ROOTS = os.environ.get("ROOTS_UNDER_TEST") or os.path.join(BUILD, "roots.exe")
 # "emulator": 32-bit programs run under a user-mode emulator (run-wine-tests tells).
 EMULATED = os.environ.get("ROOTS_WINE_ROUTE") == "emulator"
 
