@@ -9,6 +9,7 @@
 
 #include "report_output/fixed_field.h"
 #include "report_output/formatted_output.h"
+#include "report_output/general_field.h"
 #include "report_output/list_output.h"
 #include "root_comparison/report_layouts.h"
 
@@ -120,12 +121,12 @@ void TextField(benchmark::State& state) {
     DiscardingDevice device;
     RecordWriter unit(device, -1, "CONOUT$");
     const std::string_view prompt = "Apasa orice tasta";
-    (void)unit.beginStatement();
+    Statement statement(unit);
     for (auto _ : state) {
-        benchmark::DoNotOptimize(unit.append(prompt));
-        benchmark::DoNotOptimize(unit.endRecord());
+        benchmark::DoNotOptimize(statement.append(prompt));
+        benchmark::DoNotOptimize(statement.endRecord());
     }
-    (void)unit.endStatement();
+    (void)statement.endStatement();
 }
 BENCHMARK(TextField);
 

@@ -15,8 +15,10 @@
 #include <cstring>
 
 #include "report_output/decimal_digits_exact.h"
+#include "report_output/decimal_digits_results.h"
 #include "report_output/decimal_digits_scaling.h"
 #include "report_output/decimal_digits_tables.h"
+#include "report_output/decimal_digits_writer.h"
 #include "report_output/uint128.h"
 
 namespace zolvex::report_output {
@@ -25,6 +27,12 @@ namespace {
 using detail::BinaryValue;
 
 constexpr int shortRequestDigits = 17;  // requests up to here use the 64- and 128-bit tables
+
+// A product with a power 10^q, 0 <= q <= these, rounded up to 64, 128 or 256 bits, is exact.
+constexpr int exactPowers64 = detail::largestPowerOfFiveBelow(64);
+constexpr int exactPowers128 = detail::largestPowerOfFiveBelow(128);
+constexpr int exactPowers256 = detail::largestPowerOfFiveBelow(256);
+static_assert(exactPowers64 == 27 && exactPowers128 == 55 && exactPowers256 == 110);
 
 constexpr std::uint64_t pow10U64[20] = {1ull,
                                         10ull,
@@ -52,113 +60,12 @@ constexpr UInt128 pow10U128(int exponent) {
                          : UInt128{pow10U64[exponent - 19]} * pow10U64[19];
 }
 
-// ceil(2^exponent / divisor), by long division.
-constexpr UInt128 ceilPowerOfTwoOver(int exponent, UInt128 divisor) {
-    UInt128 quotient = 0;
-    UInt128 remainder = 1;  // long division of 1 followed by `exponent` zeros
-    for (int i = 0; i < exponent; ++i) {
-        remainder <<= 1;
-        quotient <<= 1;
-        if (remainder >= divisor) {
-            remainder -= divisor;
-            quotient |= 1;
-        }
-    }
-    return quotient + (remainder != 0 ? 1 : 0);
-}
-
-// The high 128 bits of a * b.
-inline UInt128 multiplyHigh(UInt128 a, UInt128 b) {
-    const auto a0 = static_cast<std::uint64_t>(a);
-    const auto a1 = static_cast<std::uint64_t>(a >> 64);
-    const auto b0 = static_cast<std::uint64_t>(b);
-    const auto b1 = static_cast<std::uint64_t>(b >> 64);
-    const UInt128 low = UInt128{a0} * b0;
-    const UInt128 cross1 = UInt128{a0} * b1;
-    const UInt128 cross2 = UInt128{a1} * b0;
-    const UInt128 middle =
-        (low >> 64) + static_cast<std::uint64_t>(cross1) + static_cast<std::uint64_t>(cross2);
-    return UInt128{a1} * b1 + (cross1 >> 64) + (cross2 >> 64) + (middle >> 64);
-}
-
-// floor(n / 10^16) for n < 2^127, by a product with m = ceil(2^(128 + L) / 10^16),
-// 2^L <= 10^16 < 2^(L+1): the product's excess n * (m * 10^16 - 2^(128+L)) / 2^(128+L)
-// stays below one unit of n / 10^16, so the floor is exact.
-inline UInt128 divideByPow10_16(UInt128 n) {
-    constexpr int shift = detail::floorLog2Pow10(16);
-    constexpr UInt128 multiplier = ceilPowerOfTwoOver(128 + shift, pow10U128(16));
-    return multiplyHigh(n, multiplier) >> shift;
-}
-
-static_assert(std::endian::native == std::endian::little, "digit bytes are stored in order");
-
-// 12345678 -> the bytes "12345678", first digit lowest: x < 10^8 split into lanes of 4,
-// then 2, then 1 digit, each lane divided by a product (exact for lanes this small).
-inline std::uint64_t eightDigits(std::uint64_t x) {
-    const std::uint64_t high = x / 10000;
-    std::uint64_t lanes = high | ((x - high * 10000) << 32);
-    const std::uint64_t hundreds = ((lanes * 10486) >> 20) & 0x0000007f0000007fu;
-    lanes = hundreds | ((lanes - hundreds * 100) << 16);
-    const std::uint64_t tens = ((lanes * 103) >> 10) & 0x000f000f000f000fu;
-    lanes = tens | ((lanes - tens * 10) << 8);
-    return lanes + 0x3030303030303030u;
-}
-
-inline void storeEight(char* out, std::uint64_t digits) {
-    std::memcpy(out, &digits, 8);
-}
-
-// n < 10^count as exactly `count` digits, 7, 3 -> "007", for 1 <= count <= 19, in
-// blocks of eight: the first block holds the leading digits, shifted down over its
-// leading zeros so that zero bytes follow them, and later blocks overlap it. Nothing past
-// `count` is written but those zero bytes: the result's digits start zeroed. Fixed-size
-// stores only, no call to copy a variable length; inline, as the stores are fewer
-// instructions than a call to them and the spills around it.
-[[gnu::always_inline]] inline void writeDigits(std::uint64_t n, int count, char* out) {
-    if (count <= 8) {
-        storeEight(out, eightDigits(n) >> (8 * (8 - count)));
-        return;
-    }
-    if (count <= 16) {
-        const std::uint64_t high = n / 100000000;
-        storeEight(out, eightDigits(high) >> (8 * (16 - count)));
-        storeEight(out + count - 8, eightDigits(n - high * 100000000));
-        return;
-    }
-    const std::uint64_t top = n / 10000000000000000u;
-    const std::uint64_t rest = n - top * 10000000000000000u;
-    const std::uint64_t middle = rest / 100000000;
-    storeEight(out, eightDigits(top) >> (8 * (24 - count)));
-    storeEight(out + count - 16, eightDigits(middle));
-    storeEight(out + count - 8, eightDigits(rest - middle * 100000000));
-}
-
-// n < 10^count as exactly `count` digits, 1 <= count <= 37: beyond 19 digits, the last 16
-// apart, and beyond 35 the 16 before them too; the leading digits go first so that later
-// blocks overwrite the zero bytes behind them.
-inline void writeLongDigits(UInt128 n, int count, char* out) {
-    constexpr std::uint64_t pow10_16 = 10000000000000000u;
-    if (count <= 19) {
-        writeDigits(static_cast<std::uint64_t>(n), count, out);
-        return;
-    }
-    const UInt128 high = divideByPow10_16(n);
-    if (count <= 35) {
-        writeDigits(static_cast<std::uint64_t>(high), count - 16, out);
-    } else {
-        const UInt128 top = divideByPow10_16(high);
-        writeDigits(static_cast<std::uint64_t>(top), count - 32, out);
-        writeDigits(static_cast<std::uint64_t>(high - top * pow10_16), 16, out + count - 32);
-    }
-    writeDigits(static_cast<std::uint64_t>(n - high * pow10_16), 16, out + count - 16);
-}
-
 // Whether |v| * 10^q * 2^extraTwos is an integer: for q >= 0 the factors of 2 of |v|
 // must be paid for, and for q < 0 its significand must hold both 2^-q and 5^-q.
 bool scalesToInteger(BinaryValue value, int q, int extraTwos) {
     const int twos = std::countr_zero(value.significand) + value.binaryExponent + extraTwos;
     if (q >= 0) return twos + q >= 0;
-    if (-q > 27 || twos < -q) return false;  // 5^28 > 2^64
+    if (-q > exactPowers64 || twos < -q) return false;  // no 64-bit significand holds 5^-q
     std::uint64_t fives = 1;
     for (int i = 0; i < -q; ++i) fives *= 5;
     return value.significand % fives == 0;
@@ -267,7 +174,7 @@ void shortDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent
     // The product is |v| * 10^q * 2^(shift + 128), and |v| * 10^q < 10^17 < 2^57, so its
     // integer part is in the top word with at least 6 bits of fraction below it.
     const int shift = -(binaryExponent + detail::floorLog2Pow10(q)) - 1;
-    const bool exactPower = q >= 0 && q <= 55;  // 5^55 < 2^128
+    const bool exactPower = q >= 0 && q <= exactPowers128;
     constexpr std::uint64_t undecided = ~std::uint64_t{0};
     std::uint64_t kept = roundedInteger(word2, shift, word1, word0, exactPower);
     if (kept == undecided) kept = settledInteger(word2, shift, value, q);
@@ -280,7 +187,7 @@ void shortDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent
         return;
     }
     setFinite(result, value.negative, exponent, count);
-    writeDigits(kept, count, result.generated);
+    detail::writeDigits(kept, count, result.generated);
 }
 
 // Requests beyond 17 digits, rounded at the 37th at most, and requests of no digit at
@@ -308,7 +215,7 @@ void shortDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent
     // The product is |v| * 10^q * 2^(shift + 192), and 1 <= |v| * 10^q < 10^37 < 2^123,
     // so its integer part is in the top two words, 4 <= shift <= 127.
     const int shift = 63 - binaryExponent - detail::floorLog2Pow10(q);
-    const bool exactPower = q >= 0 && q <= 110;  // 5^110 < 2^256
+    const bool exactPower = q >= 0 && q <= exactPowers256;
     const UInt128 undecided = ~UInt128{0};
 
     if (count == 0) {
@@ -349,7 +256,7 @@ void shortDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent
         return;
     }
     setFinite(result, value.negative, exponent, count);
-    writeLongDigits(kept, keptCount, result.generated);
+    detail::writeLongDigits(kept, keptCount, result.generated);
 }
 
 [[gnu::noinline]] DecimalDigits specialDigits(DigitsKind kind, bool negative, const char* text) {
@@ -435,12 +342,12 @@ void shortDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent
     const UInt128 product = UInt128{normalised} * pow10RoundedUp64(q);
     // The product is |v| * 10^q * 2^(shift + 64): the shift of the 128-bit product.
     const int shift = -(binaryExponent + detail::floorLog2Pow10(q)) - 1;
-    const bool exactPower = q >= 0 && q <= 27;  // 5^27 < 2^64
+    const bool exactPower = q >= 0 && q <= exactPowers64;
     const std::uint64_t kept = roundedInteger(static_cast<std::uint64_t>(product >> 64), shift, 0,
                                               static_cast<std::uint64_t>(product), exactPower);
     if (kept == ~std::uint64_t{0} || kept == pow10U64[count]) return false;
     setFinite(result, (bits >> 63) != 0, exponent, count);
-    writeDigits(kept, static_cast<int>(count), result.generated);
+    detail::writeDigits(kept, static_cast<int>(count), result.generated);
     return true;
 }
 
@@ -463,50 +370,6 @@ DecimalDigits toDecimalDigits(double value, DigitRequest request) noexcept {
 // Every binary32 value is exactly a binary64 value: the same exact expansion.
 DecimalDigits toDecimalDigits(float value, DigitRequest request) noexcept {
     return digitsOf(static_cast<double>(value), request);
-}
-
-// The digits past the request's last place weighed against half a unit there, as the
-// exact expansion's would be; only a half is left undecided. In place, with no copy of
-// the whole result: rounding again is worth doing only while it costs less than asking
-// the generator, and a copy would take most of that margin.
-bool roundToFewerPlaces(DecimalDigits& digits, DigitRequest request) noexcept {
-    switch (digits.kind) {
-        case DigitsKind::nan:
-        case DigitsKind::infinity:
-            return true;
-        case DigitsKind::zero:
-            digits = detail::zeroDigits(digits.negative, request);
-            return true;
-        case DigitsKind::finite:
-            break;
-    }
-    const std::int64_t count = detail::requestedDigitCount(request, digits.exponent);
-    if (count >= digits.length) return false;  // no digit past the last place
-    if (count < 0) {
-        digits = detail::zeroDigits(digits.negative, request);
-        return true;
-    }
-
-    // Past the generated digits every digit is "0": then nothing is dropped but zeros.
-    const int generated = std::min(digits.length, DecimalDigits::maxGeneratedDigits);
-    const int kept = static_cast<int>(std::min<std::int64_t>(count, generated));
-    bool beyondFirst = false;
-    for (int i = kept + 1; i < generated; ++i) beyondFirst |= digits.generated[i] != '0';
-    const char first = kept < generated ? digits.generated[kept] : '0';
-    if (first == '5' && !beyondFirst) return false;
-    const bool up = first >= '5';
-
-    if (kept == 0) {
-        digits = up ? detail::carriedDigits(digits.negative, request, digits.exponent, 0)
-                    : detail::zeroDigits(digits.negative, request);
-        return true;
-    }
-    for (int i = kept; i < generated; ++i) digits.generated[i] = '\0';
-    digits.length = static_cast<std::int32_t>(count);
-    if (up && !detail::incrementedLastDigit(digits.generated, kept)) {
-        digits = detail::carriedDigits(digits.negative, request, digits.exponent, count);
-    }
-    return true;
 }
 
 }  // namespace zolvex::report_output

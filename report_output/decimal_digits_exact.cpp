@@ -4,17 +4,52 @@
 #include "report_output/decimal_digits_exact.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cstdint>
+#include <limits>
+
+#include "report_output/decimal_digits_results.h"
 
 namespace zolvex::report_output::detail {
 namespace {
 
-// m * 5^1074 (the smallest subnormal) needs 53 + 2494 bits; m * 2^971 needs 1024.
-constexpr int bigLimbCount = 82;
-// The expansion of m * 5^1074 has 767 digits; room for whole 9-digit groups beyond it.
-constexpr int maxExpansionDigits = bigLimbCount * 32 * 30103 / 100000 + 10;
+// The largest n with base^n below 2^bits. 5, 32 -> 13; 10, 32 -> 9.
+constexpr int largestPowerBelow(std::uint64_t base, int bits) {
+    int n = 0;
+    for (std::uint64_t power = base; power < (std::uint64_t{1} << bits); power *= base) ++n;
+    return n;
+}
 
-constexpr std::uint32_t pow10_9 = 1000000000;
+// |v| as an integer: m * 2^e for e >= 0, below 2^DBL_MAX_EXP, or m * 5^-e for e < 0, m
+// below 2^DBL_MANT_DIG and -e at most that of the smallest subnormal, 2^-1074.
+constexpr int mostFives = DBL_MANT_DIG - DBL_MIN_EXP;
+// Bits enough for 5^n: log2(5) < 2.322.
+constexpr int powerOfFiveBits(int n) {
+    return n * 2322 / 1000 + 1;
+}
+constexpr int maxIntegerBits = std::max(DBL_MAX_EXP, DBL_MANT_DIG + powerOfFiveBits(mostFives));
+static_assert(mostFives == 1074 && maxIntegerBits == 53 + 2494);
+
+constexpr int limbBits = std::numeric_limits<std::uint32_t>::digits;
+constexpr int bigLimbCount = (maxIntegerBits + limbBits - 1) / limbBits;
+// The largest m * 2^e is placed in the three limbs from e / 32 up.
+static_assert((DBL_MAX_EXP - DBL_MANT_DIG) / limbBits + 3 <= bigLimbCount);
+
+// The largest power of five that one limb multiplies by, and of ten that it divides by.
+constexpr int fivesPerFactor = largestPowerBelow(5, limbBits);
+constexpr int digitsPerGroup = largestPowerBelow(10, limbBits);
+static_assert(fivesPerFactor == 13 && digitsPerGroup == 9);
+
+constexpr std::uint32_t power(std::uint32_t base, int n) {
+    std::uint32_t result = 1;
+    for (int i = 0; i < n; ++i) result *= base;
+    return result;
+}
+constexpr std::uint32_t groupDivisor = power(10, digitsPerGroup);
+
+// The digits of an integer below 2^maxIntegerBits (log10(2) < 0.30103), written in whole
+// groups: up to digitsPerGroup - 1 more before the leading zeros are dropped.
+constexpr int maxExpansionDigits = maxIntegerBits * 30103 / 100000 + 1 + (digitsPerGroup - 1);
 
 // A nonnegative integer in 32-bit limbs, least significant first.
 struct BigInteger {
@@ -49,18 +84,16 @@ BigInteger scaledToInteger(BinaryValue value) {
     BigInteger n;
     const int shift = std::max(value.binaryExponent, 0);
     const std::uint64_t m = value.significand;
-    const int low = shift / 32;
-    const int bits = shift % 32;
+    const int low = shift / limbBits;
+    const int bits = shift % limbBits;
     // m << bits spans three limbs.
     n.limbs[low] = static_cast<std::uint32_t>(m << bits);
     n.limbs[low + 1] = static_cast<std::uint32_t>(bits == 0 ? m >> 32 : m >> (32 - bits));
     n.limbs[low + 2] = static_cast<std::uint32_t>(bits == 0 ? 0 : m >> (64 - bits));
     n.size = low + 3;
     while (n.size > 0 && n.limbs[n.size - 1] == 0) --n.size;
-    for (int fives = -value.binaryExponent; fives > 0; fives -= 13) {
-        std::uint32_t factor = 1;
-        for (int i = 0; i < std::min(fives, 13); ++i) factor *= 5;
-        n.multiply(factor);
+    for (int fives = -value.binaryExponent; fives > 0; fives -= fivesPerFactor) {
+        n.multiply(power(5, std::min(fives, fivesPerFactor)));
     }
     return n;
 }
@@ -70,8 +103,8 @@ int writeDecimal(BigInteger n, char* out) {
     char reversed[maxExpansionDigits];
     int count = 0;
     while (n.size > 0) {
-        std::uint32_t group = n.divide(pow10_9);
-        for (int i = 0; i < 9; ++i, group /= 10)
+        std::uint32_t group = n.divide(groupDivisor);
+        for (int i = 0; i < digitsPerGroup; ++i, group /= 10)
             reversed[count++] = static_cast<char>('0' + group % 10);
     }
     while (count > 0 && reversed[count - 1] == '0') --count;

@@ -123,11 +123,11 @@ std::string_view FixedField::text() const {
     return {characters(), width_};
 }
 
-Status FixedField::appendTo(RecordWriter& unit) const {
-    if (!lacksWorkArea_) return unit.append(characters(), width_);
+Status FixedField::appendTo(Statement& statement) const {
+    if (!lacksWorkArea_) return statement.append(characters(), width_);
     for (std::size_t left = width_; left > 0;) {
         const std::size_t chunk = std::min(left, blanks128.size());
-        if (const Status status = unit.append(blanks128.data(), chunk); !status.ok()) {
+        if (const Status status = statement.append(blanks128.data(), chunk); !status.ok()) {
             return status;
         }
         left -= chunk;

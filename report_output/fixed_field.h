@@ -43,8 +43,8 @@ class FixedField {
     bool holdsCharacters() const { return !lacksWorkArea_; }
     // The w characters (empty when !holdsCharacters()).
     std::string_view text() const;
-    // Appends the field, or its w blanks, to the current record.
-    Status appendTo(RecordWriter& unit) const;
+    // Appends the field, or its w blanks, to the statement's current record.
+    Status appendTo(Statement& statement) const;
     // Copies the field, or its w blanks, to out (w characters).
     void copyTo(char* out) const;
 

@@ -3,10 +3,9 @@
 #include <bit>
 #include <cstdint>
 
-#include "report_output/console_output.h"
+#include "report_output/console_statement.h"
 #include "report_output/fixed_field.h"
 #include "report_output/message_numbers.h"
-#include "report_output/statement_failure.h"
 
 namespace zolvex::report_output {
 
@@ -14,34 +13,36 @@ namespace {
 
 // A with a number: its storage bytes, least significant first, whatever the host's order.
 template <typename Bits>
-Status appendStorageBytes(RecordWriter& unit, Bits bits) {
+Status appendStorageBytes(Statement& statement, Bits bits) {
     char bytes[sizeof(Bits)];
     for (std::size_t i = 0; i < sizeof(Bits); ++i) {
         bytes[i] = static_cast<char>(static_cast<unsigned char>(bits >> (8 * i)));
     }
-    return unit.append(bytes, sizeof bytes);
+    return statement.append(bytes, sizeof bytes);
 }
 
-Status appendTextField(RecordWriter& unit, const OutputItem& item) {
+Status appendTextField(Statement& statement, const OutputItem& item) {
     switch (item.kind) {
         case OutputItem::Kind::text:
-            return unit.append(item.text);
-        case OutputItem::Kind::single:
-            return appendStorageBytes(unit, std::bit_cast<std::uint32_t>(item.single));
-        case OutputItem::Kind::double_:
-            return appendStorageBytes(unit, std::bit_cast<std::uint64_t>(item.double_));
+            return statement.append(item.text);
+        case OutputItem::Kind::binary32:
+            return appendStorageBytes(statement, std::bit_cast<std::uint32_t>(item.binary32));
+        case OutputItem::Kind::binary64:
+            return appendStorageBytes(statement, std::bit_cast<std::uint64_t>(item.binary64));
     }
     return Status::success();
 }
 
-Status appendFixedField(RecordWriter& unit, const LayoutItem& entry, const OutputItem& item) {
+Status appendFixedField(Statement& statement, const LayoutItem& entry, const OutputItem& item) {
     switch (item.kind) {
         case OutputItem::Kind::text:
             return Status::failure(message::formatMismatch);
-        case OutputItem::Kind::single:
-            return formatFixed(item.single, entry.width, entry.fractionDigits).appendTo(unit);
-        case OutputItem::Kind::double_:
-            return formatFixed(item.double_, entry.width, entry.fractionDigits).appendTo(unit);
+        case OutputItem::Kind::binary32:
+            return formatFixed(item.binary32, entry.width, entry.fractionDigits)
+                .appendTo(statement);
+        case OutputItem::Kind::binary64:
+            return formatFixed(item.binary64, entry.width, entry.fractionDigits)
+                .appendTo(statement);
     }
     return Status::success();
 }
@@ -50,8 +51,8 @@ Status appendFixedField(RecordWriter& unit, const LayoutItem& entry, const Outpu
 // end with items left, the record ends and the walk starts again at the first entry.
 class StatementWalk {
   public:
-    StatementWalk(RecordWriter& unit, Layout layout, OutputItems items)
-        : unit_(unit), layout_(layout), items_(items) {}
+    StatementWalk(Statement& statement, Layout layout, OutputItems items)
+        : statement_(statement), layout_(layout), items_(items) {}
 
     Status run() {
         for (;;) {
@@ -65,27 +66,27 @@ class StatementWalk {
                 // End of the layout.
                 if (nextItem_ == items_.size()) return Status::success();
                 if (!sawDataEntry_) return Status::failure(message::noDataEntry);
-                if (const Status status = unit_.endRecord(); !status.ok()) return status;
+                if (const Status status = statement_.endRecord(); !status.ok()) return status;
                 next_ = 0;
                 continue;
             }
             const LayoutItem& entry = layout_[current_];
             if (entry.kind == LayoutItem::Kind::slash) {
-                if (const Status status = unit_.endRecord(); !status.ok()) return status;
+                if (const Status status = statement_.endRecord(); !status.ok()) return status;
                 continue;
             }
             sawDataEntry_ = true;
             if (nextItem_ == items_.size()) return Status::success();
             const OutputItem& item = items_[nextItem_++];
             const Status status = entry.kind == LayoutItem::Kind::A
-                                      ? appendTextField(unit_, item)
-                                      : appendFixedField(unit_, entry, item);
+                                      ? appendTextField(statement_, item)
+                                      : appendFixedField(statement_, entry, item);
             if (!status.ok()) return status;
         }
     }
 
   private:
-    RecordWriter& unit_;
+    Statement& statement_;
     Layout layout_;
     OutputItems items_;
     std::size_t next_ = 0;     // the entry after the current one
@@ -98,19 +99,16 @@ class StatementWalk {
 }  // namespace
 
 Status writeFormattedTo(RecordWriter& unit, Layout layout, OutputItems items) {
-    if (const Status status = unit.beginStatement(); !status.ok()) return status;
-    if (const Status status = StatementWalk(unit, layout, items).run(); !status.ok()) {
-        unit.abandonStatement();
+    Statement statement(unit);
+    if (!statement.begun().ok()) return statement.begun();
+    if (const Status status = StatementWalk(statement, layout, items).run(); !status.ok()) {
         return status;
     }
-    return unit.endStatement();
+    return statement.endStatement();
 }
 
 void writeFormatted(Layout layout, OutputItems items) {
-    RecordWriter& unit = consoleOutput();
-    if (const Status status = writeFormattedTo(unit, layout, items); !status.ok()) {
-        reportStatementFailure(status, unit);
-    }
+    runOnConsoleOutput([&](RecordWriter& unit) { return writeFormattedTo(unit, layout, items); });
 }
 
 void writeFormatted(Layout layout, std::initializer_list<OutputItem> items) {

@@ -1,5 +1,6 @@
-// The free-form list output statement: each item's field follows from its kind alone,
-// and the statement breaks its records at 80 characters by its own rule.
+// The free-form list output statement: each item's field follows from its kind alone
+// (a number's is its free-form field, general_field.h), and the statement breaks its
+// records at 80 characters by its own rule.
 #pragma once
 
 #include <initializer_list>
@@ -14,34 +15,14 @@ namespace zolvex::report_output {
 // The most characters a record of a free-form statement holds.
 inline constexpr int listLineLength = 80;
 
-// The free-form field of each number kind: width w, significant digits d shown in fixed
-// form (d + 1 in exponent form), exponent digits e.
-struct GeneralFieldShape {
-    int width;
-    int digits;
-    int exponentDigits;
-};
-
-inline constexpr GeneralFieldShape singleFieldShape{15, 7, 2};
-inline constexpr GeneralFieldShape doubleFieldShape{24, 15, 3};
-inline constexpr int maxGeneralFieldWidth = doubleFieldShape.width;
-
-// Writes exactly w characters to out: NaN, Infinity, the fixed form F(w-e-2).(d-k)
-// followed by e + 2 blanks, or the exponent form; a zero of either sign is written like
-// a positive zero in exponent form. The form is chosen from the value's digits to 9
-// (single) or 17 (double) fraction digits.
-//   1.0f, 15, 7, 2        -> "   1.000000    "
-//   3.0677194e-05f, 15, 7, 2 -> "  3.0677194E-05"
-//   -0.0f, 15, 7, 2       -> "  0.0000000E+00"
-void formatGeneralField(float value, int w, int d, int e, char* out);
-void formatGeneralField(double value, int w, int d, int e, char* out);
-
 // One statement on the console output unit; a failure of the unit is reported and ends
 // the run.
 void writeList(OutputItems items);
 void writeList(std::initializer_list<OutputItem> items);
 
-// The same statement on any unit, returning the failure instead of reporting it.
+// The same statement on any unit, returning the failure instead of reporting it. After a
+// failure the statement has made no further calls on the unit and released it; records
+// ended before the failure stay delivered, the record being built is dropped.
 Status writeListTo(RecordWriter& unit, OutputItems items);
 
 }  // namespace zolvex::report_output

@@ -1,4 +1,5 @@
-// One value handed to an output statement.
+// One value handed to an output statement: a text, a single (IEEE 754 binary32) or a
+// double (IEEE 754 binary64).
 #pragma once
 
 #include <span>
@@ -7,16 +8,16 @@
 namespace zolvex::report_output {
 
 struct OutputItem {
-    enum class Kind : unsigned char { text, single, double_ };
+    enum class Kind : unsigned char { text, binary32, binary64 };
 
     Kind kind;
     std::string_view text;  // text: every byte counts, trailing blanks included
-    float single = 0;
-    double double_ = 0;
+    float binary32 = 0;
+    double binary64 = 0;
 
     static constexpr OutputItem ofText(std::string_view t) { return {Kind::text, t, 0, 0}; }
-    static constexpr OutputItem ofSingle(float v) { return {Kind::single, {}, v, 0}; }
-    static constexpr OutputItem ofDouble(double v) { return {Kind::double_, {}, 0, v}; }
+    static constexpr OutputItem ofSingle(float v) { return {Kind::binary32, {}, v, 0}; }
+    static constexpr OutputItem ofDouble(double v) { return {Kind::binary64, {}, 0, v}; }
 };
 
 using OutputItems = std::span<const OutputItem>;

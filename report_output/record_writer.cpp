@@ -13,7 +13,7 @@ namespace {
 
 // Room for the records of the report without growing; a longer record grows it.
 constexpr std::size_t initialRecordCapacity = 256;
-constexpr std::size_t terminatorLength = 2;  // CR LF
+constexpr std::string_view terminator = "\r\n";
 
 }  // namespace
 
@@ -54,9 +54,9 @@ Status RecordWriter::beginStatement() {
 
 Status RecordWriter::append(const char* bytes, std::size_t length) {
     // The storage always keeps room for the CR LF after the characters.
-    const std::size_t limit = std::numeric_limits<std::size_t>::max() - terminatorLength;
+    const std::size_t limit = std::numeric_limits<std::size_t>::max() - terminator.size();
     if (length > limit - length_) return Status::failure(message::statementOverflowsRecord);
-    const std::size_t needed = length_ + length + terminatorLength;
+    const std::size_t needed = length_ + length + terminator.size();
     if (needed > capacity_) {
         std::size_t grown = capacity_ > limit / 2 ? needed : capacity_ * 2;
         if (grown < needed) grown = needed;
@@ -67,14 +67,9 @@ Status RecordWriter::append(const char* bytes, std::size_t length) {
     return Status::success();
 }
 
-std::size_t RecordWriter::recordLength() const {
-    return length_;
-}
-
 Status RecordWriter::endRecord() {
-    record_[length_] = '\r';
-    record_[length_ + 1] = '\n';
-    const std::size_t recordBytes = length_ + terminatorLength;
+    std::memcpy(record_.get() + length_, terminator.data(), terminator.size());
+    const std::size_t recordBytes = length_ + terminator.size();
     length_ = 0;  // the record is gone, written or not
     return device_.writeRecord(record_.get(), recordBytes);
 }
@@ -88,14 +83,6 @@ Status RecordWriter::endStatement() {
 void RecordWriter::abandonStatement() {
     length_ = 0;
     statementLock_.unlock();
-}
-
-bool RecordWriter::tryClose() {
-    if (!statementLock_.try_lock()) return false;
-    // Closing writes nothing: every record went out when it ended, and the device's
-    // handle belongs to the process, not to the unit.
-    statementLock_.unlock();
-    return true;
 }
 
 }  // namespace zolvex::report_output

@@ -20,7 +20,7 @@ void reportStatementFailure(const Status& failure, const RecordWriter& unit) {
     if (const StatementFailureReporter reporter = failureReporter.load()) {
         reporter(failure, unit.unitNumber(), unit.unitName());
     }
-    platform::exitProcess(failure.message);
+    platform::exitProcess(failure.messageNumber);
 }
 
 }  // namespace zolvex::report_output

@@ -5,13 +5,13 @@
 namespace zolvex::report_output {
 
 struct Status {
-    int message = 0;      // catalogue number of the failure; 0 = success
-    int osErrorCode = 0;  // the platform's error code behind it; 0 = none
+    int messageNumber = 0;  // the failure's number in the message catalogue; 0 = success
+    int osErrorCode = 0;    // the platform's error code behind it; 0 = none
 
-    constexpr bool ok() const { return message == 0; }
+    constexpr bool ok() const { return messageNumber == 0; }
     static constexpr Status success() { return {}; }
-    static constexpr Status failure(int message, int osErrorCode = 0) {
-        return {message, osErrorCode};
+    static constexpr Status failure(int messageNumber, int osErrorCode = 0) {
+        return {messageNumber, osErrorCode};
     }
 };
 

@@ -1,65 +1,32 @@
 #include "run_control/error_report.h"
 
-#include <atomic>
-#include <chrono>
-#include <thread>
+#include <limits>
 
-#include "platform/process.h"
 #include "platform/standard_error.h"
-#include "report_output/message_numbers.h"
 #include "run_control/message_catalogue.h"
+#include "run_control/message_numbers.h"
+#include "run_control/report_text.h"
 #include "run_control/run_end.h"
+#include "run_control/standard_error_lock.h"
 #include "run_control/traceback.h"
 
 namespace zolvex::run_control {
 
 namespace {
 
+// The most characters of a message text with its placeholders filled; a longer one is cut.
 constexpr std::size_t filledTextLimit = 392;
-constexpr std::string_view lineEnd = "\r\n";
 constexpr std::string_view programName = "zolvex";
 
 // Room for the system-error line and the message line of any report; small enough for
 // the stack of a fault handler. A report without a traceback needs nothing more.
 constexpr std::size_t messageLinesCapacity = 1024;
 
-// Held for the whole of one report, so two reports never interleave. A report of
-// a processor fault is made in a signal handler: it may neither wait for its own thread,
-// which the fault may have stopped in the middle of a report, nor wait for ever for a
-// thread that may never let go, so it waits a bounded time and then writes all the same.
-// Made of an atomic, which a signal handler may use. Its clock and thread identity are,
-// under the standard library, clock_gettime and pthread_self, both on POSIX's list of
-// calls safe in a signal handler (pthread_self since POSIX.1-2008 TC1).
-class StandardErrorLock {
-  public:
-    void lockForReport() {
-        while (!tryTake()) platform::pauseOneMillisecond();
-    }
-    // False: the report goes out without the lock.
-    bool lockForFaultReport() {
-        if (holder_.load() == std::this_thread::get_id()) return false;
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-        while (!tryTake()) {
-            if (std::chrono::steady_clock::now() >= deadline) return false;
-            platform::pauseOneMillisecond();
-        }
-        return true;
-    }
-    void unlock() { holder_.store(std::thread::id{}); }
-
-  private:
-    bool tryTake() {
-        std::thread::id nobody{};
-        return holder_.compare_exchange_strong(nobody, std::this_thread::get_id());
-    }
-    static_assert(std::atomic<std::thread::id>::is_always_lock_free);
-    std::atomic<std::thread::id> holder_{};
-};
-
-StandardErrorLock standardErrorLock;
+// A long long in decimal: at most digits10 + 1 digits, and its sign.
+constexpr std::size_t decimalRoom = std::numeric_limits<long long>::digits10 + 1 + 1;
 
 // 1234 -> "1234", -1 -> "-1"; no allocation, no locale.
-std::string_view decimal(long long value, char (&room)[24]) {
+std::string_view decimal(long long value, char (&room)[decimalRoom]) {
     unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
                                              : static_cast<unsigned long long>(value);
     char* end = room + sizeof room;
@@ -73,7 +40,7 @@ std::string_view decimal(long long value, char (&room)[24]) {
 }
 
 void appendInsert(ReportText& text, const ReportInsert& insert) {
-    char room[24];
+    char room[decimalRoom];
     text.append(insert.kind == ReportInsert::Kind::integer ? decimal(insert.integer, room)
                                                            : insert.text);
 }
@@ -103,8 +70,7 @@ void appendSystemErrorLine(ReportText& text, int osErrorCode) {
     std::size_t length = platform::describeError(osErrorCode, description, sizeof description);
     if (length == 0) {
         ReportText substitute(description, sizeof description);
-        appendFilledText(substitute,
-                         MessageCatalogue::find(report_output::message::formatMessageFailed)->text,
+        appendFilledText(substitute, MessageCatalogue::find(message::formatMessageFailed)->text,
                          {osErrorCode});
         length = substitute.view().size();
     }
@@ -136,7 +102,7 @@ void appendMessageLine(ReportText& text, const CatalogueEntry& entry,
     text.append(programName);
     text.append(": ");
     if (entry.severity != Severity::plain) {
-        char room[24];
+        char room[decimalRoom];
         text.append(severityPrefix(entry.severity));
         text.append(" (");
         text.append(decimal(entry.number, room));
@@ -154,29 +120,6 @@ CatalogueEntry catalogueEntry(int number) {
     return found != nullptr ? *found
                             : CatalogueEntry{number, Severity::severe, "no catalogue text"};
 }
-
-// Standard error held for the whole of one report, its message lines and its traceback:
-// a processor fault's report (one with a fault context) waits a bounded time, then goes
-// out without the lock.
-class StandardErrorHold {
-  public:
-    explicit StandardErrorHold(const void* faultContext) {
-        if (faultContext != nullptr) {
-            held_ = standardErrorLock.lockForFaultReport();
-        } else {
-            standardErrorLock.lockForReport();
-            held_ = true;
-        }
-    }
-    ~StandardErrorHold() {
-        if (held_) standardErrorLock.unlock();
-    }
-    StandardErrorHold(const StandardErrorHold&) = delete;
-    StandardErrorHold& operator=(const StandardErrorHold&) = delete;
-
-  private:
-    bool held_ = false;
-};
 
 void write(std::string_view text) {
     platform::writeStandardError(text.data(), text.size());
@@ -207,7 +150,7 @@ void report(int number, std::initializer_list<ReportInsert> inserts, int osError
 
     const bool wantsTraceback = entry.severity >= Severity::error && tracebackContextExists();
     {
-        StandardErrorHold hold(faultContext);
+        const StandardErrorHold hold(faultContext != nullptr);
         if (wantsTraceback) {
             writeWithTraceback(messageLines.view(), faultContext);
         } else {
@@ -225,8 +168,8 @@ void reportRunTimeError(int number, std::initializer_list<ReportInsert> inserts,
 
 void reportFailedStatement(const report_output::Status& failure, int unitNumber,
                            const char* unitName) {
-    report(failure.message, {unitNumber, unitName}, failure.osErrorCode, nullptr);
-    endRun(failure.message);  // every statement failure is severe: not reached
+    report(failure.messageNumber, {unitNumber, unitName}, failure.osErrorCode, nullptr);
+    endRun(failure.messageNumber);  // every statement failure is severe: not reached
 }
 
 void reportRunTimeErrorAtFault(int number, const void* faultContext,

@@ -11,8 +11,6 @@
 
 namespace zolvex::run_control {
 
-enum class Severity : unsigned char { plain = 0, info = 1, warning = 2, error = 3, severe = 4 };
-
 // One insert for a placeholder of a message text: %d / %i take an integer, %s a text.
 struct ReportInsert {
     enum class Kind : unsigned char { integer, text };
@@ -30,7 +28,8 @@ constexpr int noOsError = 0;
 
 // Reports message `number` with its inserts and, when osErrorCode is not noOsError, the
 // platform's description of that code on a line before it. Returns for every severity
-// but severe; severe ends the run with the number as the exit status.
+// but severe (message_catalogue.h); severe ends the run with the number as the exit
+// status.
 void reportRunTimeError(int number, std::initializer_list<ReportInsert> inserts = {},
                         int osErrorCode = noOsError);
 

@@ -1,6 +1,7 @@
 #include "run_control/floating_point_environment.h"
 
 #include <cfenv>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -13,15 +14,24 @@ namespace zolvex::run_control {
 namespace {
 
 #if ZOLVEX_X86
-// x87: every exception masked (bits 0-5), precision control 53 bits (10b at bits 8-9),
-// rounding to nearest (00b at bits 10-11).
-constexpr std::uint16_t x87ControlWord = 0x027F;
-// MXCSR: every exception masked (bits 7-12), rounding to nearest, flags clear, and both
-// denormal modes off: flush-to-zero (bit 15) and denormals-are-zero (bit 6).
-constexpr std::uint32_t mxcsrMasked = 0x1F80;
+// x87: every exception masked, precision control 53 bits, rounding to nearest.
+constexpr std::uint16_t x87ExceptionMasks = 0x3Fu;     // bits 0-5
+constexpr std::uint16_t x87ReservedBit = 1u << 6;      // reads as 1
+constexpr std::uint16_t x87Precision53Bits = 2u << 8;  // 10b at bits 8-9
+constexpr std::uint16_t x87RoundToNearest = 0u << 10;  // 00b at bits 10-11
+constexpr std::uint16_t x87ControlWord =
+    x87ExceptionMasks | x87ReservedBit | x87Precision53Bits | x87RoundToNearest;
+static_assert(x87ControlWord == 0x027F);
+// MXCSR: every exception masked, rounding to nearest (00b at bits 13-14), flags clear,
+// and both denormal modes off.
+constexpr std::uint32_t mxcsrMasked = 0x3Fu << 7;  // the exception masks, bits 7-12
+static_assert(mxcsrMasked == 0x1F80);
 constexpr std::uint32_t mxcsrFlushToZero = 1u << 15;
 constexpr std::uint32_t mxcsrDenormalsAreZero = 1u << 6;
 constexpr unsigned cpuidSse2 = 1u << 26;  // leaf 1, EDX
+// FXSAVE's 512-byte area holds the MXCSR mask at this offset.
+constexpr std::size_t fxsaveAreaLength = 512;
+constexpr std::size_t fxsaveMxcsrMaskOffset = 28;
 
 std::uint32_t readMxcsr() {
     std::uint32_t value;
@@ -42,11 +52,11 @@ std::uint16_t readX87ControlWord() {
 // The MXCSR mask that FXSAVE stores: bit 6 set when denormals-are-zero is supported.
 // A zero mask stands for the default 0xFFBF of processors without the feature.
 bool mxcsrMaskHasDenormalsAreZero() {
-    alignas(16) unsigned char area[512];
+    alignas(16) unsigned char area[fxsaveAreaLength];
     std::memset(area, 0, sizeof area);
     asm volatile("fxsave %0" : "=m"(area));
     std::uint32_t mask;
-    std::memcpy(&mask, area + 28, sizeof mask);
+    std::memcpy(&mask, area + fxsaveMxcsrMaskOffset, sizeof mask);
     return (mask & mxcsrDenormalsAreZero) != 0;
 }
 
@@ -126,9 +136,9 @@ void setFlushToZero() {
 
 FloatingPointControl currentFloatingPointControl() {
 #if ZOLVEX_X86
-    return {readX87ControlWord(), readMxcsr()};
+    return {.x87ControlWord = readX87ControlWord(), .mxcsr = readMxcsr()};
 #elif defined(__aarch64__)
-    return {0, static_cast<unsigned>(readFpcr())};
+    return {.fpcr = static_cast<unsigned>(readFpcr())};
 #else
     return {};
 #endif

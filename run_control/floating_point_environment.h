@@ -21,11 +21,11 @@ const ProcessorIdentity& processorIdentity();
 // support it, denormal operands count as zero too.
 void setFlushToZero();
 
-// The raw control state, for tests: the x87 control word and MXCSR on x86 (0 where the
-// processor has none), the FPCR on AArch64.
+// The raw control registers, for tests; each is 0 on a processor without it.
 struct FloatingPointControl {
-    unsigned x87ControlWord = 0;
-    unsigned sseControl = 0;
+    unsigned x87ControlWord = 0;  // x86: the x87 unit's control word
+    unsigned mxcsr = 0;           // x86: the SSE unit's control and status register
+    unsigned fpcr = 0;            // AArch64: the floating-point control register
 };
 FloatingPointControl currentFloatingPointControl();
 

@@ -20,28 +20,30 @@ constexpr std::array<std::uint16_t, 12> countedEnhancedKeys = {
     0x53,  // Delete
 };
 
-// One row per scan code 0x00-0x58; bit n set: the key counts in modifier class n.
+// One row per scan code 0x00-0x58; bit n set: the key counts in modifier class n. The
+// letters: N no modifier, S Shift, C Ctrl, A Alt; F a function key, counted in every
+// class; P a keypad cursor key with Num Lock off.
 constexpr unsigned char N = 1 << static_cast<int>(ModifierClass::none);
 constexpr unsigned char S = 1 << static_cast<int>(ModifierClass::shift);
 constexpr unsigned char C = 1 << static_cast<int>(ModifierClass::ctrl);
-constexpr unsigned char L = 1 << static_cast<int>(ModifierClass::alt);
-constexpr unsigned char F = N | S | C | L;  // function keys count in every class
-constexpr unsigned char K = N | C;          // keypad cursor keys with Num Lock off
+constexpr unsigned char A = 1 << static_cast<int>(ModifierClass::alt);
+constexpr unsigned char F = N | S | C | A;
+constexpr unsigned char P = N | C;
 
 // clang-format off
 constexpr std::array<unsigned char, 0x59> normalKeyTable = {
 //  x0     x1     x2     x3     x4     x5     x6     x7
-    0,     L,     L,     C | L, L,     L,     L,     L,      // 00: -, Esc, 1, 2, 3-6
-    L,     L,     L,     L,     L,     L,     L,     S|C|L,  // 08: 7-0, -, =, BS, Tab
-    L,     L,     L,     L,     L,     L,     L,     L,      // 10: Q W E R T Y U I
-    L,     L,     L,     L,     L,     0,     L,     L,      // 18: O P [ ] Enter, Ctrl, A S
-    L,     L,     L,     L,     L,     L,     L,     L,      // 20: D F G H J K L ;
-    L,     L,     0,     0,     L,     L,     L,     L,      // 28: ' `, LShift, \, Z X C V
-    L,     L,     L,     L,     L,     L,     0,     0,      // 30: B N M , . /, RShift, kp*
+    0,     A,     A,     C | A, A,     A,     A,     A,      // 00: -, Esc, 1, 2, 3-6
+    A,     A,     A,     A,     A,     A,     A,     S|C|A,  // 08: 7-0, -, =, BS, Tab
+    A,     A,     A,     A,     A,     A,     A,     A,      // 10: Q W E R T Y U I
+    A,     A,     A,     A,     A,     0,     A,     A,      // 18: O P [ ] Enter, Ctrl, A S
+    A,     A,     A,     A,     A,     A,     A,     A,      // 20: D F G H J K L ;
+    A,     A,     0,     0,     A,     A,     A,     A,      // 28: ' `, LShift, \, Z X C V
+    A,     A,     A,     A,     A,     A,     0,     0,      // 30: B N M , . /, RShift, kp*
     0,     0,     0,     F,     F,     F,     F,     F,      // 38: Alt, Space, Caps, F1-F5
-    F,     F,     F,     F,     F,     0,     0,     K,      // 40: F6-F10, NumLk, ScrLk, kp7
-    K,     K,     0,     K,     0,     K,     0,     K,      // 48: kp8 kp9 kp- kp4 kp5 kp6 kp+ kp1
-    K,     K,     K,     K,     0,     0,     0,     F,      // 50: kp2 kp3 kp0 kp., -, -, -, F11
+    F,     F,     F,     F,     F,     0,     0,     P,      // 40: F6-F10, NumLk, ScrLk, kp7
+    P,     P,     0,     P,     0,     P,     0,     P,      // 48: kp8 kp9 kp- kp4 kp5 kp6 kp+ kp1
+    P,     P,     P,     P,     0,     0,     0,     F,      // 50: kp2 kp3 kp0 kp., -, -, -, F11
     F,                                                       // 58: F12
 };
 // clang-format on
@@ -49,10 +51,12 @@ constexpr std::array<unsigned char, 0x59> normalKeyTable = {
 }  // namespace
 
 ModifierClass modifierClassOf(std::uint32_t controlKeyState) {
-    namespace K = platform::ControlKeyState;
-    if (controlKeyState & (K::leftAltPressed | K::rightAltPressed)) return ModifierClass::alt;
-    if (controlKeyState & (K::leftCtrlPressed | K::rightCtrlPressed)) return ModifierClass::ctrl;
-    if (controlKeyState & K::shiftPressed) return ModifierClass::shift;
+    namespace held = platform::ControlKeyState;
+    if (controlKeyState & (held::leftAltPressed | held::rightAltPressed)) return ModifierClass::alt;
+    if (controlKeyState & (held::leftCtrlPressed | held::rightCtrlPressed)) {
+        return ModifierClass::ctrl;
+    }
+    if (controlKeyState & held::shiftPressed) return ModifierClass::shift;
     return ModifierClass::none;
 }
 

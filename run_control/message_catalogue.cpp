@@ -3,26 +3,28 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <utility>
 
 #include "report_output/message_numbers.h"
+#include "run_control/message_numbers.h"
 
 namespace zolvex::run_control {
 
 namespace {
 
-namespace message = report_output::message;
+namespace statement = report_output::message;
 
 constexpr Severity severe = Severity::severe;
 
 // Sorted by number.
 constexpr CatalogueEntry entries[] = {
-    {message::openFailure, severe, "open failure, unit %d, file %s"},
-    {message::errorDuringWrite, severe, "error during write, unit %d, file %s"},
-    {message::insufficientVirtualMemory, severe, "insufficient virtual memory"},
-    {message::formatMismatch, severe, "format/variable-type mismatch, unit %d, file %s"},
-    {message::statementOverflowsRecord, severe,
+    {statement::openFailure, severe, "open failure, unit %d, file %s"},
+    {statement::errorDuringWrite, severe, "error during write, unit %d, file %s"},
+    {statement::insufficientVirtualMemory, severe, "insufficient virtual memory"},
+    {statement::formatMismatch, severe, "format/variable-type mismatch, unit %d, file %s"},
+    {statement::statementOverflowsRecord, severe,
      "output statement overflows record, unit %d, file %s"},
-    {message::noDataEntry, severe,
+    {statement::noDataEntry, severe,
      "there is no data-edit-descriptor to match a data-item in the I/O list, unit %d, file %s"},
     // Processor faults, one entry per kind; see faultMessages for what raises each.
     {message::accessViolation, severe, "Program Exception - access violation"},
@@ -51,6 +53,30 @@ static_assert(std::is_sorted(std::begin(entries), std::end(entries),
                                  return a.number < b.number;
                              }));
 
+constexpr const CatalogueEntry* entryFor(int number) {
+    const auto* end = std::end(entries);
+    const auto* found = std::lower_bound(
+        std::begin(entries), end, number,
+        [](const CatalogueEntry& entry, int wanted) { return entry.number < wanted; });
+    return found != end && found->number == number ? found : nullptr;
+}
+
+constexpr bool listed(int number) {
+    return std::ranges::find(statement::statementMessages, number) !=
+               std::end(statement::statementMessages) ||
+           std::ranges::find(message::runControlMessages, number) !=
+               std::end(message::runControlMessages);
+}
+
+// Every number that a layer names has its entry, and every entry a name.
+static_assert(std::ranges::all_of(statement::statementMessages,
+                                  [](int number) { return entryFor(number) != nullptr; }));
+static_assert(std::ranges::all_of(message::runControlMessages,
+                                  [](int number) { return entryFor(number) != nullptr; }));
+static_assert(std::ranges::all_of(entries, [](const CatalogueEntry& entry) {
+    return listed(entry.number);
+}));
+
 using platform::ProcessorFault;
 
 // The kinds the platform reports, and their messages. 164 to 169 and 171 name the
@@ -71,16 +97,12 @@ constexpr std::array<std::pair<ProcessorFault, int>, 9> faultMessages{{
 }  // namespace
 
 const CatalogueEntry* MessageCatalogue::find(int number) {
-    const auto* end = std::end(entries);
-    const auto* found = std::lower_bound(
-        std::begin(entries), end, number,
-        [](const CatalogueEntry& entry, int wanted) { return entry.number < wanted; });
-    return found != end && found->number == number ? found : nullptr;
+    return entryFor(number);
 }
 
 int processorFaultMessage(ProcessorFault fault) {
-    for (const auto& [kind, message] : faultMessages) {
-        if (kind == fault) return message;
+    for (const auto& [kind, number] : faultMessages) {
+        if (kind == fault) return number;
     }
     return message::unknownException;
 }

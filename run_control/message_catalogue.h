@@ -5,9 +5,12 @@
 #include <string_view>
 
 #include "platform/processor_faults.h"
-#include "run_control/error_report.h"
 
 namespace zolvex::run_control {
+
+// The level of a message, which opens its line: "zolvex: severe (38): ...". Only the
+// severities error and severe carry a traceback; only severe ends the run.
+enum class Severity : unsigned char { plain = 0, info = 1, warning = 2, error = 3, severe = 4 };
 
 struct CatalogueEntry {
     int number;

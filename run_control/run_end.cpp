@@ -1,7 +1,6 @@
 #include "run_control/run_end.h"
 
 #include "platform/process.h"
-#include "report_output/console_output.h"
 #include "run_control/traceback.h"
 
 namespace zolvex::run_control {
@@ -14,18 +13,19 @@ thread_local bool closingDownOnThisThread = false;
 
 }  // namespace
 
+// The units need no closing, so the close-down touches none of them and never waits for
+// a statement: every record went out as it ended, and the console output's handle
+// belongs to the process. A statement that another thread is in the middle of is left
+// as it stands; what it has not written yet is never written.
 [[noreturn]] void endRun(int status) {
     // The first thread here decides the status; any other waits for the process to end
-    // under it, so the context is released and the unit closed once.
+    // under it, so the context is released once.
     if (!platform::claimProcessEnd()) {
         if (closingDownOnThisThread) platform::exitProcess(status);
         platform::awaitProcessEnd();
     }
     closingDownOnThisThread = true;
     releaseTracebackContext();
-    // Never waits: a unit whose statement another thread is in the middle of is
-    // skipped, and what that statement has not written yet is never written.
-    (void)report_output::consoleOutput().tryClose();
     platform::exitProcess(status);
 }
 

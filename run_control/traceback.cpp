@@ -8,7 +8,6 @@ namespace zolvex::run_control {
 
 namespace {
 
-constexpr std::string_view lineEnd = "\r\n";
 // "Image" in 19, "PC" in 10, "Routine" in 19, "Line" in 12, "Source" in 19.
 constexpr std::string_view header =
     "Image              PC        Routine            Line        Source             ";
@@ -18,10 +17,22 @@ constexpr std::string_view unknown = "Unknown";
 constexpr std::size_t imageWidth = 17;
 constexpr std::size_t routineWidth = 17;
 constexpr std::size_t lineWidth = 10;
-constexpr int pcDigits = 8;
+constexpr std::string_view separator = "  ";
+constexpr int pcDigits = 8;  // fewer than an address may need: a wider one shows whole
 
-// More frames than the report text has room for rows (16,384 / 69 bytes).
-constexpr int frameTableCapacity = 300;
+// The longest row, with the widest address, and the shortest, with eight digits; each
+// ends with its CR LF in the report.
+constexpr std::size_t rowLength(std::size_t addressDigits) {
+    return imageWidth + separator.size() + addressDigits + separator.size() + routineWidth +
+           separator.size() + lineWidth + separator.size() + unknown.size();
+}
+constexpr std::size_t longestRow = rowLength(2 * sizeof(std::uintptr_t));
+constexpr std::size_t shortestRowInReport = rowLength(pcDigits) + lineEnd.size();
+
+// More frames than the report text has room for rows: the walk never stops short of
+// what the text can show.
+constexpr int frameTableCapacity = reportTextCapacity / shortestRowInReport + 1;
+static_assert(frameTableCapacity * shortestRowInReport > reportTextCapacity);
 
 std::atomic<bool> contextExists{false};
 
@@ -73,49 +84,20 @@ std::size_t hexadecimal(char* field, std::uintptr_t value) {
 }
 
 bool appendRow(ReportText& text, std::string_view image, std::uintptr_t pc) {
-    char row[128];
+    char row[longestRow];
     std::size_t length = imageField(row, image, imageWidth);
-    length += leftAligned(row + length, "  ", 2);
+    length += leftAligned(row + length, separator, separator.size());
     length += hexadecimal(row + length, pc);
-    length += leftAligned(row + length, "  ", 2);
+    length += leftAligned(row + length, separator, separator.size());
     length += leftAligned(row + length, unknown, routineWidth);
-    length += leftAligned(row + length, "  ", 2);
+    length += leftAligned(row + length, separator, separator.size());
     length += rightAligned(row + length, unknown, lineWidth);
-    length += leftAligned(row + length, "  ", 2);
+    length += leftAligned(row + length, separator, separator.size());
     length += leftAligned(row + length, unknown, unknown.size());
     return text.appendLine({row, length});
 }
 
 }  // namespace
-
-ReportText::ReportText(char* area, std::size_t capacity) : area_(area), capacity_(capacity) {
-    area_[0] = '\0';
-}
-
-bool ReportText::append(std::string_view text) {
-    if (cut_) return false;
-    const std::size_t room = capacity_ - 1 - length_;
-    const std::size_t taken = std::min(room, text.size());
-    std::memcpy(area_ + length_, text.data(), taken);
-    length_ += taken;
-    area_[length_] = '\0';
-    cut_ = taken < text.size();
-    return !cut_;
-}
-
-bool ReportText::appendLine(std::string_view body) {
-    if (cut_) return false;
-    const std::size_t room = capacity_ - 1 - length_;
-    if (room < lineEnd.size()) {
-        cut_ = true;
-        return false;
-    }
-    const bool whole = body.size() + lineEnd.size() <= room;
-    append(body.substr(0, room - lineEnd.size()));
-    append(lineEnd);
-    cut_ = !whole;
-    return whole;
-}
 
 void createTracebackContext() {
     contextExists.store(true);

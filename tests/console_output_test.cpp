@@ -48,14 +48,10 @@ void writeStatements(const std::vector<std::string>& texts) {
     ConsoleOutputDevice device;
     RecordWriter unit(device, consoleOutputUnitNumber, consoleOutputUnitName);
     for (const std::string& text : texts) {
-        Status status = unit.beginStatement();
-        if (!status.ok()) reportStatementFailure(status, unit);
-        status = unit.append(text);
-        if (status.ok()) {
-            status = unit.endStatement();
-        } else {
-            unit.abandonStatement();
-        }
+        Statement statement(unit);
+        if (!statement.begun().ok()) reportStatementFailure(statement.begun(), unit);
+        Status status = statement.append(text);
+        if (status.ok()) status = statement.endStatement();
         if (!status.ok()) reportStatementFailure(status, unit);
     }
 }
@@ -206,7 +202,7 @@ bool waitUntil(Condition condition) {
     return true;
 }
 
-// Nothing in the program interrupts a write today, but the writer's contract holds for
+// Nothing in the program interrupts a write, but the writer's contract holds for
 // a handler installed without SA_RESTART: a write interrupted part way (a short count)
 // or before it took anything (EINTR) goes on where it stopped. The pipe holds one page;
 // each time the writer sleeps on it full, part way through a write, a second thread

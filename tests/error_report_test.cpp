@@ -23,7 +23,6 @@ namespace zolvex::run_control {
 namespace {
 
 using report_output::consoleOutput;
-using report_output::RecordWriter;
 using testing::ChildOutcome;
 using testing::isTracebackRow;
 using testing::runInChild;
@@ -162,8 +161,8 @@ TEST(ErrorReport, ReportDuringAnotherTracebackKeepsItsMessageLine) {
 TEST(ErrorReport, ReportAndEndFromAnotherThreadNeverWaitForTheUnfinishedStatement) {
     const ChildOutcome outcome = runInChild([] {
         createTracebackContext();
-        RecordWriter& unit = consoleOutput();
-        if (!unit.beginStatement().ok() || !unit.append("never written").ok()) _exit(90);
+        report_output::Statement unfinished(consoleOutput());
+        if (!unfinished.begun().ok() || !unfinished.append("never written").ok()) _exit(90);
         std::thread([] {
             reportRunTimeError(200, {"window-CLOSE"});
             endRun(2);

@@ -229,10 +229,11 @@ TEST(FixedField, WideFieldWithoutAreaIsBlanks) {
     EXPECT_EQ(field.width(), 300u);
 
     testing::CapturedUnit captured;
-    ASSERT_TRUE(captured.unit.beginStatement().ok());
-    ASSERT_TRUE(field.appendTo(captured.unit).ok());
-    ASSERT_TRUE(formatFixed(1.5, 5, 2).appendTo(captured.unit).ok());
-    ASSERT_TRUE(captured.unit.endStatement().ok());
+    Statement statement(captured.unit);
+    ASSERT_TRUE(statement.begun().ok());
+    ASSERT_TRUE(field.appendTo(statement).ok());
+    ASSERT_TRUE(formatFixed(1.5, 5, 2).appendTo(statement).ok());
+    ASSERT_TRUE(statement.endStatement().ok());
     EXPECT_EQ(captured.device.records(), std::vector<std::string>{std::string(300, ' ') + " 1.50"});
 
     char copy[300];

@@ -55,7 +55,7 @@ TEST(FloatingPointEnvironment, EveryExceptionMaskedWithDoublePrecision) {
     initializeFloatingPointEnvironment();
     const FloatingPointControl control = currentFloatingPointControl();
     EXPECT_EQ(control.x87ControlWord & 0x0F3F, 0x023Fu);
-    EXPECT_EQ(control.sseControl & ~mxcsrFlags, 0x1F80u);
+    EXPECT_EQ(control.mxcsr & ~mxcsrFlags, 0x1F80u);
 }
 
 TEST(FloatingPointEnvironment, DenormalsAreZeroOnlyOnIntelWithSupport) {
@@ -66,7 +66,7 @@ TEST(FloatingPointEnvironment, DenormalsAreZeroOnlyOnIntelWithSupport) {
 
     initializeFloatingPointEnvironment();
     setFlushToZero();
-    const unsigned mxcsr = currentFloatingPointControl().sseControl;
+    const unsigned mxcsr = currentFloatingPointControl().mxcsr;
     const bool intel = std::strcmp(identity.vendor, "GenuineIntel") == 0;
     EXPECT_NE(mxcsr & flushToZero, 0u);
     EXPECT_EQ((mxcsr & denormalsAreZero) != 0, intel && identity.denormalsAreZeroSupported);

@@ -30,7 +30,7 @@ Outcome run(Layout layout, std::vector<OutputItem> items) {
     const Status status = writeFormattedTo(captured.unit, layout, items);
     EXPECT_TRUE(captured.device.everyRecordEndedByCrLf());
     // A statement that has returned, failed or not, holds the unit no longer.
-    EXPECT_TRUE(captured.unit.tryClose());
+    EXPECT_TRUE(testing::anotherThreadBeginsAStatement(captured.unit));
     return {status, captured.device.records()};
 }
 
@@ -71,13 +71,13 @@ struct WalkCase {
     Layout layout;
     std::vector<OutputItem> items;
     Records records;
-    int message;  // 0: the statement succeeds
+    int messageNumber;  // 0: the statement succeeds
 };
 
 void expectWalks(const std::vector<WalkCase>& cases) {
     for (const WalkCase& c : cases) {
         const Outcome outcome = run(c.layout, c.items);
-        EXPECT_EQ(outcome.status.message, c.message) << c.name;
+        EXPECT_EQ(outcome.status.messageNumber, c.messageNumber) << c.name;
         EXPECT_EQ(outcome.records, c.records) << c.name;
     }
 }
@@ -164,18 +164,18 @@ TEST(FormattedOutput, UnitFailuresStopTheStatement) {
         captured.device.failWriteOf(c.failingWrite, Status::failure(38, 32));
         const std::vector<OutputItem> items{text("a"), text("b"), text("c")};
         const Status status = writeFormattedTo(captured.unit, threeRecords, items);
-        EXPECT_EQ(status.message, 38);
+        EXPECT_EQ(status.messageNumber, 38);
         EXPECT_EQ(status.osErrorCode, 32);
         EXPECT_EQ(captured.device.records(), c.records);
-        EXPECT_TRUE(captured.unit.tryClose());
+        EXPECT_TRUE(testing::anotherThreadBeginsAStatement(captured.unit));
     }
 
     testing::CapturedUnit refused;
     refused.device.failConnect(Status::failure(30, 2));
     const std::vector<OutputItem> items{text("a")};
-    EXPECT_EQ(writeFormattedTo(refused.unit, textOnly, items).message, 30);
+    EXPECT_EQ(writeFormattedTo(refused.unit, textOnly, items).messageNumber, 30);
     EXPECT_TRUE(refused.device.records().empty());
-    EXPECT_TRUE(refused.unit.tryClose());
+    EXPECT_TRUE(testing::anotherThreadBeginsAStatement(refused.unit));
 }
 
 }  // namespace

@@ -152,6 +152,12 @@ TEST(PowerTables, ExponentArithmeticIsExact) {
         EXPECT_LE(comparePowers(one, k, q), 0);
         EXPECT_GT(comparePowers(one, k + 1, q), 0);
     }
+    for (int bits = 1; bits <= 256; ++bits) {  // 5^n < 2^bits <= 5^(n+1)
+        SCOPED_TRACE(bits);
+        const int n = largestPowerOfFiveBelow(bits);
+        EXPECT_LT(Big::power(5, n).compare(Big::power(2, bits)), 0);
+        EXPECT_GE(Big::power(5, n + 1).compare(Big::power(2, bits)), 0);
+    }
 }
 
 }  // namespace

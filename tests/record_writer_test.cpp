@@ -1,29 +1,34 @@
-// Statements framed on a RecordWriter, delivered to an in-memory device.
+// Statements on a RecordWriter, delivered to an in-memory device.
 #include "report_output/record_writer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "tests/support/captured_records.h"
+#include "tests/support/process_state.h"
 
 namespace zolvex::report_output {
 namespace {
 
+using testing::anotherThreadBeginsAStatement;
 using testing::CapturedUnit;
 
 // One statement: texts appended, "/" standing for a record break between them.
 void writeStatement(RecordWriter& unit, const std::vector<std::string>& pieces) {
-    ASSERT_TRUE(unit.beginStatement().ok());
+    Statement statement(unit);
+    ASSERT_TRUE(statement.begun().ok());
     for (const std::string& piece : pieces) {
-        ASSERT_TRUE((piece == "/" ? unit.endRecord() : unit.append(piece)).ok());
+        ASSERT_TRUE((piece == "/" ? statement.endRecord() : statement.append(piece)).ok());
     }
-    ASSERT_TRUE(unit.endStatement().ok());
+    ASSERT_TRUE(statement.endStatement().ok());
 }
 
 struct StatementCase {
@@ -72,11 +77,14 @@ TEST(RecordWriter, StorageGrowsAndIsReusedWithoutMixingRecords) {
 TEST(RecordWriter, ConnectsOnceAtTheFirstStatementAndWritesNothingUntilARecordEnds) {
     CapturedUnit captured;
     EXPECT_EQ(captured.device.connectCount(), 0);
-    ASSERT_TRUE(captured.unit.beginStatement().ok());
-    ASSERT_TRUE(captured.unit.append("abc").ok());
-    EXPECT_EQ(captured.device.connectCount(), 1);
-    EXPECT_EQ(captured.device.bytes(), "");
-    ASSERT_TRUE(captured.unit.endStatement().ok());
+    {
+        Statement statement(captured.unit);
+        ASSERT_TRUE(statement.begun().ok());
+        ASSERT_TRUE(statement.append("abc").ok());
+        EXPECT_EQ(captured.device.connectCount(), 1);
+        EXPECT_EQ(captured.device.bytes(), "");
+        ASSERT_TRUE(statement.endStatement().ok());
+    }
     writeStatement(captured.unit, {"def"});
     EXPECT_EQ(captured.device.connectCount(), 1);
     EXPECT_EQ(captured.device.bytes(), "abc\r\ndef\r\n");
@@ -84,74 +92,92 @@ TEST(RecordWriter, ConnectsOnceAtTheFirstStatementAndWritesNothingUntilARecordEn
 
 TEST(RecordWriter, RecordLengthCountsTheCurrentRecordOnly) {
     CapturedUnit captured;
-    RecordWriter& unit = captured.unit;
-    ASSERT_TRUE(unit.beginStatement().ok());
-    EXPECT_EQ(unit.recordLength(), 0u);
-    ASSERT_TRUE(unit.append("12345").ok());
-    ASSERT_TRUE(unit.append("", 0).ok());
-    EXPECT_EQ(unit.recordLength(), 5u);
-    ASSERT_TRUE(unit.endRecord().ok());
-    EXPECT_EQ(unit.recordLength(), 0u);
-    ASSERT_TRUE(unit.endStatement().ok());
+    Statement statement(captured.unit);
+    ASSERT_TRUE(statement.begun().ok());
+    EXPECT_EQ(statement.recordLength(), 0u);
+    ASSERT_TRUE(statement.append("12345").ok());
+    ASSERT_TRUE(statement.append("", 0).ok());
+    EXPECT_EQ(statement.recordLength(), 5u);
+    ASSERT_TRUE(statement.endRecord().ok());
+    EXPECT_EQ(statement.recordLength(), 0u);
+    ASSERT_TRUE(statement.endStatement().ok());
 }
 
-TEST(RecordWriter, FailedConnectionFailsTheStatementWithoutHoldingTheLock) {
+TEST(RecordWriter, FailedConnectionFailsTheStatementWithoutHoldingTheUnit) {
     CapturedUnit captured;
     captured.device.failConnect(Status::failure(30, 2));
-    const Status status = captured.unit.beginStatement();
-    EXPECT_EQ(status.message, 30);
+    const Statement statement(captured.unit);
+    const Status status = statement.begun();
+    EXPECT_EQ(status.messageNumber, 30);
     EXPECT_EQ(status.osErrorCode, 2);
-    EXPECT_TRUE(captured.unit.tryClose());
+    EXPECT_TRUE(anotherThreadBeginsAStatement(captured.unit));
     EXPECT_EQ(captured.device.bytes(), "");
 }
 
-TEST(RecordWriter, FailedWriteKeepsEarlierRecordsAndReleasesTheLock) {
+TEST(RecordWriter, FailedWriteKeepsEarlierRecordsAndReleasesTheUnit) {
     CapturedUnit captured;
     captured.device.failWriteOf(1, Status::failure(38, 28));
-    RecordWriter& unit = captured.unit;
-    ASSERT_TRUE(unit.beginStatement().ok());
-    ASSERT_TRUE(unit.append("kept").ok());
-    ASSERT_TRUE(unit.endRecord().ok());
-    ASSERT_TRUE(unit.append("lost").ok());
-    const Status status = unit.endStatement();
-    EXPECT_EQ(status.message, 38);
+    Statement statement(captured.unit);
+    ASSERT_TRUE(statement.begun().ok());
+    ASSERT_TRUE(statement.append("kept").ok());
+    ASSERT_TRUE(statement.endRecord().ok());
+    ASSERT_TRUE(statement.append("lost").ok());
+    const Status status = statement.endStatement();
+    EXPECT_EQ(status.messageNumber, 38);
     EXPECT_EQ(status.osErrorCode, 28);
     EXPECT_EQ(captured.device.bytes(), "kept\r\n");
-    EXPECT_TRUE(unit.tryClose());
+    EXPECT_TRUE(anotherThreadBeginsAStatement(captured.unit));
 }
 
-TEST(RecordWriter, AbandonedStatementDropsItsRecordAndFreesTheUnit) {
+TEST(RecordWriter, StatementLeftWithoutItsEndDropsItsRecordAndFreesTheUnit) {
     CapturedUnit captured;
-    ASSERT_TRUE(captured.unit.beginStatement().ok());
-    ASSERT_TRUE(captured.unit.append("half a record").ok());
-    captured.unit.abandonStatement();
-    EXPECT_TRUE(captured.unit.tryClose());
+    {
+        Statement statement(captured.unit);
+        ASSERT_TRUE(statement.begun().ok());
+        ASSERT_TRUE(statement.append("half a record").ok());
+    }
+    EXPECT_TRUE(anotherThreadBeginsAStatement(captured.unit));
     writeStatement(captured.unit, {"next"});
     EXPECT_EQ(captured.device.records(), std::vector<std::string>{"next"});
 }
 
 TEST(RecordWriter, RecordThatCannotGrowFailsWithOverflowAndKeepsWhatItHad) {
     CapturedUnit captured;
-    ASSERT_TRUE(captured.unit.beginStatement().ok());
-    ASSERT_TRUE(captured.unit.append("abc").ok());
+    Statement statement(captured.unit);
+    ASSERT_TRUE(statement.begun().ok());
+    ASSERT_TRUE(statement.append("abc").ok());
     const char byte = 'x';
     // A length no storage can hold: the growth fails before any byte is read.
-    EXPECT_EQ(captured.unit.append(&byte, SIZE_MAX - 1).message, 66);
-    EXPECT_EQ(captured.unit.recordLength(), 3u);
-    captured.unit.abandonStatement();
+    EXPECT_EQ(statement.append(&byte, SIZE_MAX - 1).messageNumber, 66);
+    EXPECT_EQ(statement.recordLength(), 3u);
 }
 
-TEST(RecordWriter, CloseDownSkipsAUnitInTheMiddleOfAnotherThreadsStatement) {
+// A statement begun on another thread during this one's waits in its beginning until
+// this one ends, and then runs: the records of the first come whole before its own.
+TEST(RecordWriter, StatementHoldsTheUnitFromItsBeginningToItsEnd) {
     CapturedUnit captured;
-    ASSERT_TRUE(captured.unit.beginStatement().ok());
-    bool closedDuringStatement = true;
-    std::thread([&] { closedDuringStatement = captured.unit.tryClose(); }).join();
-    EXPECT_FALSE(closedDuringStatement);
-    ASSERT_TRUE(captured.unit.endStatement().ok());
-    bool closedAfterwards = false;
-    std::thread([&] { closedAfterwards = captured.unit.tryClose(); }).join();
-    EXPECT_TRUE(closedAfterwards);
-    EXPECT_EQ(captured.device.bytes(), "\r\n");  // closing wrote nothing
+    auto first = std::make_unique<Statement>(captured.unit);
+    ASSERT_TRUE(first->begun().ok());
+    ASSERT_TRUE(first->append("first").ok());
+    std::atomic<pid_t> secondThread{0};
+    std::atomic<bool> secondEnded{false};
+    std::thread second([&] {
+        secondThread = gettid();
+        writeStatement(captured.unit, {"second"});
+        secondEnded = true;
+    });
+    // Once the second thread sleeps, it sleeps waiting for the unit.
+    EXPECT_TRUE(testing::waitUntil(
+        [&] { return secondThread != 0 && testing::processState(getpid(), secondThread) == 'S'; }));
+    EXPECT_EQ(captured.device.bytes(), "");
+    ASSERT_TRUE(first->endStatement().ok());
+    first.reset();
+    if (!testing::waitUntil([&] { return secondEnded.load(); })) {
+        second.detach();  // still waiting for a unit that stays held
+        FAIL() << "the second statement never began";
+    }
+    second.join();
+    EXPECT_EQ(captured.device.records(), (std::vector<std::string>{"first", "second"}));
 }
 
 TEST(RecordWriter, StatementsOfTwoThreadsNeverInterleave) {

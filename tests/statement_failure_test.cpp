@@ -23,7 +23,8 @@ constexpr int diskFull = 28;  // the platform error code the failure carries
 // The reporter a test hands down: it says what it got and ends the child with 99.
 [[noreturn]] void reportToStandardError(const Status& failure, int unitNumber,
                                         const char* unitName) {
-    std::fprintf(stderr, "%d %d %d %s", failure.message, failure.osErrorCode, unitNumber, unitName);
+    std::fprintf(stderr, "%d %d %d %s", failure.messageNumber, failure.osErrorCode, unitNumber,
+                 unitName);
     std::fflush(stderr);
     std::_Exit(99);
 }
@@ -32,8 +33,9 @@ constexpr int diskFull = 28;  // the platform error code the failure carries
 void failOneStatement() {
     CapturedUnit captured;
     captured.device.failWriteOf(0, Status::failure(38, diskFull));
-    if (!captured.unit.beginStatement().ok()) std::_Exit(90);
-    const Status status = captured.unit.endStatement();
+    Statement statement(captured.unit);
+    if (!statement.begun().ok()) std::_Exit(90);
+    const Status status = statement.endStatement();
     if (status.ok()) std::_Exit(91);
     reportStatementFailure(status, captured.unit);
 }

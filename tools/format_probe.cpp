@@ -14,7 +14,7 @@
 
 #include "report_output/decimal_digits.h"
 #include "report_output/fixed_field.h"
-#include "report_output/list_output.h"
+#include "report_output/general_field.h"
 #include "tools/probe_parsing.h"
 
 namespace zolvex::report_output::probe {

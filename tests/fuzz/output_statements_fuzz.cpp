@@ -17,12 +17,15 @@
 
 #include "report_output/fixed_field.h"
 #include "report_output/formatted_output.h"
+#include "report_output/general_field.h"
 #include "report_output/list_output.h"
 #include "tests/support/captured_records.h"
 
 namespace {
 
 using namespace zolvex::report_output;
+using zolvex::testing::anotherThreadBeginsAStatement;
+using zolvex::testing::CapturedUnit;
 
 class Input {
   public:
@@ -112,20 +115,20 @@ bool expectedField(const LayoutItem& entry, const OutputItem& item, std::string&
     if (entry.kind == LayoutItem::Kind::A) {
         if (item.kind == OutputItem::Kind::text) {
             field = item.text;
-        } else if (item.kind == OutputItem::Kind::single) {
-            const auto bits = std::bit_cast<std::uint32_t>(item.single);
+        } else if (item.kind == OutputItem::Kind::binary32) {
+            const auto bits = std::bit_cast<std::uint32_t>(item.binary32);
             field.clear();
             for (int b = 0; b < 4; ++b) field.push_back(char(bits >> (8 * b)));
         } else {
-            const auto bits = std::bit_cast<std::uint64_t>(item.double_);
+            const auto bits = std::bit_cast<std::uint64_t>(item.binary64);
             field.clear();
             for (int b = 0; b < 8; ++b) field.push_back(char(bits >> (8 * b)));
         }
         return true;
     }
     if (item.kind == OutputItem::Kind::text) return false;
-    field = item.kind == OutputItem::Kind::single ? checkedFixedField(item.single, entry)
-                                                  : checkedFixedField(item.double_, entry);
+    field = item.kind == OutputItem::Kind::binary32 ? checkedFixedField(item.binary32, entry)
+                                                    : checkedFixedField(item.binary64, entry);
     return true;
 }
 
@@ -146,10 +149,10 @@ void fuzzFormatted(const std::vector<LayoutItem>& layout, const std::vector<Outp
         expected += field;
     }
 
-    testing::CapturedUnit captured;
+    CapturedUnit captured;
     const Status status = writeFormattedTo(captured.unit, layout, items);
-    check(status.message == expectedMessage, "the statement's outcome");
-    check(captured.unit.tryClose(), "the unit is released");
+    check(status.messageNumber == expectedMessage, "the statement's outcome");
+    check(anotherThreadBeginsAStatement(captured.unit), "the unit is released");
     std::string written;
     for (const std::string& record : captured.device.records()) written += record;
     if (status.ok()) {
@@ -167,24 +170,24 @@ void fuzzList(const std::vector<OutputItem>& items) {
             case OutputItem::Kind::text:
                 expected += item.text;
                 continue;
-            case OutputItem::Kind::single:
+            case OutputItem::Kind::binary32:
                 field[15] = '#';
-                formatGeneralField(item.single, 15, 7, 2, field);
+                formatGeneralField(item.binary32, 15, 7, 2, field);
                 check(field[15] == '#', "a general field stays in its w characters");
                 expected.append(field, 15);
                 break;
-            case OutputItem::Kind::double_:
+            case OutputItem::Kind::binary64:
                 field[24] = '#';
-                formatGeneralField(item.double_, 24, 15, 3, field);
+                formatGeneralField(item.binary64, 24, 15, 3, field);
                 check(field[24] == '#', "a general field stays in its w characters");
                 expected.append(field, 24);
                 break;
         }
     }
 
-    testing::CapturedUnit captured;
+    CapturedUnit captured;
     check(writeListTo(captured.unit, items).ok(), "a list statement on a working unit");
-    check(captured.unit.tryClose(), "the unit is released");
+    check(anotherThreadBeginsAStatement(captured.unit), "the unit is released");
     std::string written;
     for (const std::string& record : captured.device.records()) {
         check(record.size() <= std::size_t{listLineLength}, "a record of at most 80");

@@ -1,6 +1,10 @@
 #include "tests/support/captured_records.h"
 
+#include <chrono>
+#include <future>
+#include <memory>
 #include <string_view>
+#include <thread>
 
 namespace zolvex::testing {
 
@@ -26,6 +30,22 @@ void CapturedRecords::failWriteOf(std::size_t index, Status failure) {
     failingWrite_ = true;
     failingIndex_ = index;
     writeFailure_ = failure;
+}
+
+bool anotherThreadBeginsAStatement(RecordWriter& unit) {
+    // Shared with the thread, which outlives this call when the unit stays held.
+    const auto begun = std::make_shared<std::promise<void>>();
+    std::future<void> hasBegun = begun->get_future();
+    std::thread other([&unit, begun] {
+        const report_output::Statement statement(unit);
+        begun->set_value();
+    });
+    if (hasBegun.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
+        other.detach();
+        return false;
+    }
+    other.join();
+    return true;
 }
 
 }  // namespace zolvex::testing

@@ -51,4 +51,9 @@ struct CapturedUnit {
     RecordWriter unit{device, -1, "CONOUT$"};
 };
 
+// True once a statement of another thread has begun on the unit (and been left without
+// its end, writing nothing); false when none could begin within 10 s, as while a
+// statement still holds the unit. A statement that has returned holds it no longer.
+bool anotherThreadBeginsAStatement(RecordWriter& unit);
+
 }  // namespace zolvex::testing
