@@ -1,8 +1,9 @@
 // Console events: 0 interrupt key, 1 break key, 2 console closed. The platform delivers
 // each on a thread of its own, not the main thread, and the handler may end the process
-// from there. One exception: a console that has gone away with no hang-up to say so
-// (nohup, a disowned job) is found by the look of the keystroke wait at it, and its
-// event is delivered on that thread.
+// from there. A handler function that the program registered for the signal of event 0
+// or 1 (SIGINT; SIGQUIT on POSIX, SIGBREAK on Windows) gets that signal in place of the
+// event; the console closed has no such signal. One console event is delivered in the
+// process: the first decides how the run ends.
 #pragma once
 
 #include <string_view>
@@ -23,10 +24,16 @@ struct ConsoleEventReports {
 void installConsoleEventHandler(ConsoleEventHandler handler,
                                 const ConsoleEventReports& reportsWithoutThread = {});
 
+// For a console that a look at it finds gone for good (on POSIX, a terminal that hung up,
+// whether its hang-up signal comes or is ignored): takes the process's one console event
+// for the calling thread, which then ends the run as the console closed. False when
+// another event has it: that one ends the run. Safe in a signal handler.
+bool claimConsoleEvent();
+
 enum class EventDisposition { handlerFunction, defaultAction, ignored };
 
 // The current disposition of the signal that goes with console event 0 or 1, read and
-// put back unchanged.
+// put back unchanged: what the platform consults before it delivers either event.
 EventDisposition consoleEventDisposition(int eventCode);
 
 }  // namespace zolvex::platform

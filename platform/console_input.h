@@ -27,11 +27,17 @@ constexpr std::uint32_t enhancedKey = 0x0100;
 // Opens the console input device. False when there is none (no controlling terminal).
 bool openConsoleInput();
 
-// How many input events are pending; -1 when the count cannot be had.
+// What a count or a copy of pending events gives in place of a number of events.
+// consoleInputGone: the console has gone away for good (on POSIX, a terminal that hung
+// up), which is the console-closed event even when no event came to say so.
+constexpr long consoleInputFailed = -1;
+constexpr long consoleInputGone = -2;
+
+// How many input events are pending, consoleInputFailed or consoleInputGone.
 long countConsoleInputEvents();
 
 // Copies up to capacity pending events into room without removing them from the
-// input. Returns how many were copied, or -1 on failure.
+// input. Returns how many were copied, consoleInputFailed or consoleInputGone.
 long peekConsoleInputEvents(ConsoleInputEvent* room, long capacity);
 
 }  // namespace zolvex::platform

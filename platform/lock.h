@@ -1,7 +1,6 @@
 // A mutual-exclusion lock of the platform's own (a POSIX mutex, a Windows slim
-// reader/writer lock), for the run-time's locks that a signal handler or a fault report
-// may reach: such a path only ever tries it (tryLock), never waits for it, and touches
-// no lock of the C++ library.
+// reader/writer lock), so that the run-time needs no thread support from the C++ library.
+// No signal handler or fault report takes one: a path that they reach waits on no lock.
 #pragma once
 
 #include <cstddef>
@@ -18,8 +17,6 @@ class Lock {
     // Waits while another thread holds it. Not recursive: the holder must not take it
     // again.
     void lock();
-    // Takes it when nobody holds it, the calling thread included; false otherwise.
-    bool tryLock();
     void unlock();
 
   private:

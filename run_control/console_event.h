@@ -12,10 +12,17 @@ namespace zolvex::run_control {
 // The event's name as message 200 inserts it; empty for a code that is no console event.
 std::string_view consoleEventName(int eventCode);
 
-// Installed as the console-event handler. Codes 0, 1 and 2 end the run unless the
-// event's signal has a handler function of the program's own, which then gets the event
-// (the result is false). Every other code is left to the platform (false).
+// Installed as the console-event handler. Codes 0, 1 and 2 end the run; every other code
+// is left to the platform (the result is false). The platform has already left the
+// interrupt and the break key to a handler function of the program's own, if the event's
+// signal has one.
 bool handleConsoleEvent(int eventCode);
+
+// The console that the keystroke wait found gone, with no event to say so: the console
+// closed, delivered on the calling thread, whose traceback shows the wait. Should another
+// console event have come at the same moment, that one ends the run and this thread only
+// waits for the end.
+[[noreturn]] void handleConsoleGone();
 
 // The reports of the three events made ahead of time, for a process that cannot have the
 // platform's event thread: the signal handler that then catches an event can write only

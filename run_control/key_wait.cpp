@@ -1,10 +1,11 @@
 #include "run_control/key_wait.h"
 
 #include <memory>
-#include <mutex>
 #include <new>
 
 #include "platform/console_input.h"
+#include "platform/lock.h"
+#include "run_control/console_event.h"
 #include "run_control/key_classification.h"
 
 namespace zolvex::run_control {
@@ -12,12 +13,14 @@ namespace {
 
 enum class ConsoleInputState : unsigned char { notOpened, open, failed };
 
-std::mutex consoleInputLock;
+platform::Lock consoleInputLock;
 ConsoleInputState consoleInputState = ConsoleInputState::notOpened;
 
 // The usual pending input is a key or two, so the records are copied into a room on the
 // stack, and the polling loop allocates nothing; only a larger backlog takes memory.
 constexpr long fixedRoomSize = 64;
+
+enum class Look : unsigned char { noKeystroke, keystroke, consoleGone };
 
 // Examines every record, oldest first, to the last one.
 bool anyKeystroke(const platform::ConsoleInputEvent* records, long count) {
@@ -32,26 +35,38 @@ bool examinePending(platform::ConsoleInputEvent* room, long pending) {
     return anyKeystroke(room, copied);
 }
 
-}  // namespace
-
-bool keyWaiting() {
-    std::lock_guard guard(consoleInputLock);
+// One look at the pending input, under the console-input lock.
+Look lookAtConsoleInput() {
+    platform::LockHold hold(consoleInputLock);
     if (consoleInputState == ConsoleInputState::notOpened) {
         consoleInputState =
             platform::openConsoleInput() ? ConsoleInputState::open : ConsoleInputState::failed;
     }
-    if (consoleInputState == ConsoleInputState::failed) return false;
+    if (consoleInputState == ConsoleInputState::failed) return Look::noKeystroke;
 
     long pending = platform::countConsoleInputEvents();
-    if (pending <= 0) return false;
+    if (pending == platform::consoleInputGone) return Look::consoleGone;
+    if (pending <= 0) return Look::noKeystroke;
+    bool found = false;
     if (pending <= fixedRoomSize) {
         platform::ConsoleInputEvent room[fixedRoomSize];
-        return examinePending(room, pending);
+        found = examinePending(room, pending);
+    } else {
+        const std::unique_ptr<platform::ConsoleInputEvent[]> room(
+            new (std::nothrow) platform::ConsoleInputEvent[static_cast<std::size_t>(pending)]);
+        found = room != nullptr && examinePending(room.get(), pending);
     }
-    const std::unique_ptr<platform::ConsoleInputEvent[]> room(
-        new (std::nothrow) platform::ConsoleInputEvent[static_cast<std::size_t>(pending)]);
-    if (room == nullptr) return false;
-    return examinePending(room.get(), pending);
+    return found ? Look::keystroke : Look::noKeystroke;
+}
+
+}  // namespace
+
+bool keyWaiting() {
+    const Look look = lookAtConsoleInput();
+    // A console gone for good is the console closed, even when no event came to say so
+    // (a terminal that hung up under nohup): no key can come from it any more.
+    if (look == Look::consoleGone) handleConsoleGone();
+    return look == Look::keystroke;
 }
 
 }  // namespace zolvex::run_control

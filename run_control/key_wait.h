@@ -5,7 +5,8 @@
 namespace zolvex::run_control {
 
 // True when at least one pending console input event is a keystroke. Returns at once;
-// every failure (no console input, no count, no copy) is a false result.
+// every failure (no console input, no count, no copy) is a false result. A console that
+// has gone for good ends the run instead, as the console closed (handleConsoleGone).
 bool keyWaiting();
 
 }  // namespace zolvex::run_control

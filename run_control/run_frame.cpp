@@ -1,8 +1,7 @@
 #include "run_control/run_frame.h"
 
-#include <mutex>
-
 #include "platform/console_events.h"
+#include "platform/lock.h"
 #include "platform/process.h"
 #include "platform/processor_faults.h"
 #include "report_output/console_output.h"
@@ -18,7 +17,7 @@ namespace zolvex::run_control {
 
 namespace {
 
-std::mutex initializationLock;
+platform::Lock initializationLock;
 bool initialized = false;
 
 // On the alternate stack, from the fault itself: the report starts its traceback at the
@@ -30,7 +29,7 @@ void reportProcessorFault(platform::ProcessorFault fault, const void* faultConte
 }  // namespace
 
 void initializeRunTime() {
-    std::lock_guard guard(initializationLock);
+    platform::LockHold hold(initializationLock);
     if (initialized) return;
     createTracebackContext();
     platform::installConsoleEventHandler(handleConsoleEvent, consoleEventReportsWithoutThread());

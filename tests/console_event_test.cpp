@@ -1,12 +1,32 @@
 #include "run_control/console_event.h"
 
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <csignal>
+#include <functional>
 #include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/console_events.h"
+#include "run_control/key_wait.h"
+#include "run_control/traceback.h"
+#include "tests/support/child_process.h"
+#include "tests/support/process_state.h"
+#include "tests/support/report_lines.h"
 
 namespace zolvex::run_control {
 namespace {
+
+using testing::ChildOutcome;
+using testing::isTracebackRow;
+using testing::runInChild;
+using testing::splitCrLfLines;
+using testing::tracebackHeader;
 
 TEST(ConsoleEventTest, NamesTheThreeEvents) {
     const struct {
@@ -26,20 +46,6 @@ TEST(ConsoleEventTest, OtherCodesAreLeftToThePlatform) {
 
 void programOwnHandler(int) {}
 
-// A handler function of the program's own for the event's signal gets the event.
-TEST(ConsoleEventTest, ProgramHandlerOfTheSignalTakesTheEvent) {
-    const struct {
-        int code;
-        int signalNumber;
-    } cases[] = {{0, SIGINT}, {1, SIGQUIT}};
-    for (const auto& c : cases) {
-        auto previous = std::signal(c.signalNumber, programOwnHandler);
-        EXPECT_FALSE(handleConsoleEvent(c.code)) << c.code;
-        // The disposition was only read: the program's handler is still in place.
-        EXPECT_EQ(std::signal(c.signalNumber, previous), programOwnHandler) << c.code;
-    }
-}
-
 struct EndingCase {
     int code;
     int signalNumber;  // its disposition is set to `disposition` first; 0: none
@@ -49,9 +55,9 @@ struct EndingCase {
 
 class ConsoleEventEndTest : public ::testing::TestWithParam<EndingCase> {};
 
-// Default and ignore dispositions both leave the event to the handler; the hang-up
-// consults no signal at all, so even a handler function of the program's does not
-// keep it from ending the run.
+// Who gets a signal is the platform's decision, made before it hands the event over
+// (tests/console_events_test.cpp): whatever the signal's disposition then, an event
+// handed over ends the run.
 TEST_P(ConsoleEventEndTest, ReportsAndEndsWithTheCode) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const EndingCase& c = GetParam();
@@ -81,6 +87,63 @@ INSTANTIATE_TEST_SUITE_P(
         EndingCase{2, 0, SIG_DFL, "program aborting due to window-CLOSE event\r\n"},
         EndingCase{2, SIGHUP, programOwnHandler, "program aborting due to window-CLOSE event\r\n"}),
     caseName);
+
+// The keystroke wait of a process whose controlling terminal hangs up while the hang-up
+// signal is ignored (nohup): the child takes a new pseudo-terminal as its controlling
+// terminal, the wait looks at it once, and the test's side of it is then closed.
+void waitOnATerminalThatHangsUp(const std::function<void()>& afterTheHangUp) {
+    createTracebackContext();
+    std::signal(SIGHUP, SIG_IGN);
+    int master = -1, terminal = -1;
+    if (openpty(&master, &terminal, nullptr, nullptr, nullptr) != 0) _exit(90);
+    if (setsid() < 0 || ioctl(terminal, TIOCSCTTY, 0) != 0) _exit(91);
+    if (keyWaiting()) _exit(92);
+    close(master);
+    afterTheHangUp();
+}
+
+// The report on the thread that found the terminal gone, with its walked traceback.
+TEST(ConsoleEventTest, TerminalGoneUnderTheWaitIsTheConsoleClosed) {
+    const ChildOutcome outcome = runInChild([] {
+        waitOnATerminalThatHangsUp([] {
+            keyWaiting();
+            _exit(93);  // the wait went on
+        });
+    });
+    EXPECT_TRUE(outcome.exited) << "signal " << outcome.code;
+    EXPECT_EQ(outcome.code, 2);
+    const std::vector<std::string> lines = splitCrLfLines(outcome.standardError);
+    ASSERT_GE(lines.size(), 3u) << outcome.standardError;
+    EXPECT_EQ(lines[0], "zolvex: error (200): program aborting due to window-CLOSE event");
+    EXPECT_EQ(lines[1], tracebackHeader);
+    EXPECT_EQ(lines[2].substr(0, 19), "console_event_tes  ");  // the Image column holds 17
+    for (std::size_t row = 2; row < lines.size(); ++row) {
+        EXPECT_TRUE(isTracebackRow(lines[row])) << lines[row];
+    }
+}
+
+// One console event is delivered in the process: while another (the hang-up's own, on the
+// event thread) is under way, the wait that finds the terminal gone reports nothing, and
+// neither returns nor goes on looking: it sleeps until that event ends the run.
+TEST(ConsoleEventTest, TerminalGoneWhileAnotherEventIsDeliveredLeavesTheEndToIt) {
+    const ChildOutcome outcome = runInChild([] {
+        waitOnATerminalThatHangsUp([] {
+            if (!platform::claimConsoleEvent()) _exit(94);
+            std::atomic<pid_t> waiter{0};
+            std::thread([&] {
+                waiter = gettid();
+                keyWaiting();
+                _exit(93);
+            }).detach();
+            const bool asleep = testing::waitUntil(
+                [&] { return waiter != 0 && testing::processState(getpid(), waiter) == 'S'; });
+            _exit(asleep ? 0 : 95);
+        });
+    });
+    EXPECT_TRUE(outcome.exited) << "signal " << outcome.code;
+    EXPECT_EQ(outcome.code, 0);
+    EXPECT_EQ(outcome.standardError, "");
+}
 
 }  // namespace
 }  // namespace zolvex::run_control

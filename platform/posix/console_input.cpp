@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "platform/console_input.h"
-#include "platform/posix/console_signals.h"
+#include "platform/posix/system_specific.h"
 #include "platform/posix/terminal_mode.h"
 #include "platform/standard_error.h"
 
@@ -76,13 +76,10 @@ bool openConsoleInput() {
 
 long countConsoleInputEvents() {
     int pending = 0;
-    if (consoleInput < 0) return -1;
+    if (consoleInput < 0) return consoleInputFailed;
     if (ioctl(consoleInput, FIONREAD, &pending) != 0) {
-        // A terminal that has hung up answers EIO to every request from now on: it is
-        // gone for good, which is the console-closed event even when no hang-up signal
-        // came.
-        if (errno == EIO) posix::deliverConsoleClosed();
-        return -1;
+        // A terminal that has hung up fails every request from now on: it is gone for good.
+        return posix::terminalHasHungUp(errno) ? consoleInputGone : consoleInputFailed;
     }
     // Keys typed while another job has the terminal are that job's: a shell's command
     // line, read by the shell.
@@ -92,7 +89,7 @@ long countConsoleInputEvents() {
 
 long peekConsoleInputEvents(ConsoleInputEvent* room, long capacity) {
     long pending = countConsoleInputEvents();
-    if (pending < 0) return -1;
+    if (pending < 0) return pending;
     long copied = pending < capacity ? pending : capacity;
     for (long i = 0; i < copied; ++i) {
         room[i] = ConsoleInputEvent{true, true, unseenCharacter, 0, 0};

@@ -5,6 +5,7 @@
 #include <sys/time.h>
 
 #include "platform/posix/fatal_signals.h"
+#include "platform/posix/system_specific.h"
 #include "platform/posix/terminal_mode.h"
 
 namespace zolvex::platform::posix {
@@ -28,8 +29,8 @@ long long microseconds(const timeval& time) {
 }
 
 void onProfilingSignal(int, siginfo_t* info, void*) {
-    // The kernel's own SIGPROF is the profiling timer's: the hard limit is near.
-    if (info->si_code == SI_KERNEL) {
+    // The profiling timer's SIGPROF: the hard limit is near.
+    if (fromTheProfilingTimer(*info)) {
         if (!cpuLimitSignalIgnoredAtStart) endBySignal(SIGXCPU);
         restoreTerminalMode();
         return;

@@ -1,5 +1,4 @@
-// The platform's lock on POSIX: an error-checking mutex, so that a thread that tries a
-// lock it holds itself is refused rather than deadlocked or let in.
+// The platform's lock on POSIX: a mutex of the default kind.
 #include <pthread.h>
 
 #include <new>
@@ -17,11 +16,7 @@ pthread_mutex_t& mutexIn(unsigned char* storage) {
 
 Lock::Lock() {
     static_assert(sizeof(pthread_mutex_t) <= storageSize && alignof(pthread_mutex_t) <= 8);
-    pthread_mutexattr_t attributes;
-    pthread_mutexattr_init(&attributes);
-    pthread_mutexattr_settype(&attributes, PTHREAD_MUTEX_ERRORCHECK);
-    pthread_mutex_init(new (storage_) pthread_mutex_t, &attributes);
-    pthread_mutexattr_destroy(&attributes);
+    pthread_mutex_init(new (storage_) pthread_mutex_t, nullptr);
 }
 
 Lock::~Lock() {
@@ -30,10 +25,6 @@ Lock::~Lock() {
 
 void Lock::lock() {
     pthread_mutex_lock(&mutexIn(storage_));
-}
-
-bool Lock::tryLock() {
-    return pthread_mutex_trylock(&mutexIn(storage_)) == 0;
 }
 
 void Lock::unlock() {

@@ -3,6 +3,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstring>
+
 #include "platform/posix/terminal_mode.h"
 #include "platform/process.h"
 
@@ -25,9 +27,14 @@ std::uint64_t monotonicMilliseconds() {
            static_cast<std::uint64_t>(now.tv_nsec) / (1000 * 1000);
 }
 
+// A pthread_t is an integer or a pointer, whichever the system chose; either fits, and
+// no running thread's is 0.
 ThreadIdentity currentThread() {
     static_assert(sizeof(pthread_t) <= sizeof(ThreadIdentity));
-    return static_cast<ThreadIdentity>(pthread_self());
+    const pthread_t self = pthread_self();
+    ThreadIdentity identity = 0;
+    std::memcpy(&identity, &self, sizeof self);
+    return identity;
 }
 
 [[noreturn]] void exitProcess(int status) {

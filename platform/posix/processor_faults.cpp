@@ -13,15 +13,13 @@
 #include "platform/processor_faults.h"
 
 #include <errno.h>
-#include <pthread.h>
 #include <signal.h>
-#include <string.h>
-#include <ucontext.h>
 
 #include <cstdint>
 
 #include "platform/posix/fatal_signals.h"
 #include "platform/posix/fault_safe_walk.h"
+#include "platform/posix/system_specific.h"
 #include "platform/standard_error.h"
 
 namespace zolvex::platform {
@@ -43,30 +41,6 @@ ProcessorFaultHandler installedHandler = nullptr;
 thread_local bool reportingFault = false;
 std::uintptr_t stackLowest = 0;  // of the thread that installed the handler; 0: unknown
 
-std::uintptr_t lowestStackAddress() {
-    pthread_attr_t attributes;
-    if (pthread_getattr_np(pthread_self(), &attributes) != 0) return 0;
-    void* address = nullptr;
-    std::size_t size = 0;
-    int result = pthread_attr_getstack(&attributes, &address, &size);
-    pthread_attr_destroy(&attributes);
-    return result == 0 ? reinterpret_cast<std::uintptr_t>(address) : 0;
-}
-
-std::uintptr_t faultingStackPointer(const void* context) {
-    const auto* machine = &static_cast<const ucontext_t*>(context)->uc_mcontext;
-#if defined(__x86_64__)
-    return static_cast<std::uintptr_t>(machine->gregs[REG_RSP]);
-#elif defined(__i386__)
-    return static_cast<std::uintptr_t>(machine->gregs[REG_ESP]);
-#elif defined(__aarch64__)
-    return static_cast<std::uintptr_t>(machine->sp);
-#else
-    (void)machine;
-    return 0;
-#endif
-}
-
 bool within(std::uintptr_t address, std::uintptr_t centre, std::uintptr_t reach) {
     return centre != 0 && address + reach >= centre && address <= centre + reach;
 }
@@ -77,7 +51,7 @@ bool isStackOverflow(const siginfo_t* info, const void* context) {
         address + stackOverflowReach >= stackLowest) {
         return true;
     }
-    return within(address, faultingStackPointer(context), stackPointerReach);
+    return within(address, posix::faultingStackPointer(context), stackPointerReach);
 }
 
 ProcessorFault classify(int signalNumber, const siginfo_t* info, const void* context) {
@@ -127,31 +101,19 @@ void onProcessorFault(int signalNumber, siginfo_t* info, void* context) {
     posix::endBySignal(signalNumber);  // the handler ends the process; should it return
 }
 
-// "zolvex: <what is lost>: <the system's reason>", at start-up.
-void sayNotReportable(const char* whatIsLost, int error) {
-    char line[256];
-    std::size_t length = 0;
-    const char* const parts[] = {"zolvex: ", whatIsLost, ": ", strerror(error), "\r\n"};
-    for (const char* part : parts) {
-        const std::size_t partLength = strnlen(part, sizeof line - length);
-        memcpy(line + length, part, partLength);
-        length += partLength;
-    }
-    writeStandardError(line, length);
-}
-
 }  // namespace
 
 void installProcessorFaultHandler(ProcessorFaultHandler handler) {
     installedHandler = handler;
-    stackLowest = lowestStackAddress();
+    stackLowest = posix::lowestStackAddress();
     posix::prepareWalksInFaultHandler();
 
     stack_t stack{};
     stack.ss_sp = alternateStack;
     stack.ss_size = alternateStackSize;
     if (sigaltstack(&stack, nullptr) != 0) {
-        sayNotReportable("a stack overflow cannot be reported, no alternate signal stack", errno);
+        warnOnStandardError("a stack overflow cannot be reported, no alternate signal stack",
+                            errno);
     }
 
     struct sigaction action {};
@@ -165,7 +127,7 @@ void installProcessorFaultHandler(ProcessorFaultHandler handler) {
     for (int signalNumber : faultSignals) sigdelset(&action.sa_mask, signalNumber);
     for (int signalNumber : faultSignals) {
         if (sigaction(signalNumber, &action, nullptr) != 0) {
-            sayNotReportable("processor faults cannot be reported", errno);
+            warnOnStandardError("processor faults cannot be reported", errno);
             return;
         }
     }

@@ -1,38 +1,19 @@
 // Stack walking and module names on POSIX, for the traceback: the unwinder's own walk
-// (the program is built with unwind tables), and the loaded modules' program headers,
-// which a statically linked program lists as well as a dynamically linked one.
-#include <errno.h>
-#include <link.h>
+// (the program is built with unwind tables), and the modules the system says are loaded.
 #include <setjmp.h>
 #include <signal.h>
 #include <string.h>
-#include <ucontext.h>
-#include <unistd.h>
 #include <unwind.h>
 
 #include <cstdint>
 
 #include "platform/posix/fault_safe_walk.h"
+#include "platform/posix/system_specific.h"
 #include "platform/stack_walk.h"
 
 namespace zolvex::platform {
 
 namespace {
-
-// The faulting instruction recorded in the context a fault handler received.
-std::uintptr_t faultingInstruction(const void* faultContext) {
-    const auto* context = static_cast<const ucontext_t*>(faultContext);
-#if defined(__x86_64__)
-    return static_cast<std::uintptr_t>(context->uc_mcontext.gregs[REG_RIP]);
-#elif defined(__i386__)
-    return static_cast<std::uintptr_t>(context->uc_mcontext.gregs[REG_EIP]);
-#elif defined(__aarch64__)
-    return static_cast<std::uintptr_t>(context->uc_mcontext.pc);
-#else
-    (void)context;
-    return 0;
-#endif
-}
 
 struct WalkState {
     StackFrame* frames;
@@ -116,46 +97,15 @@ void copyName(const char* name, char* room, std::size_t size) {
     room[length] = '\0';
 }
 
-// The program's own file name, for the frames of the main executable (whose entry in
-// the list of modules has no name). Without /proc, the name it was started by.
-void programFileName(char* room, std::size_t size) {
-    char path[4096];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) {
-        copyName(program_invocation_short_name, room, size);
-        return;
-    }
-    path[length] = '\0';
-    copyName(afterLastSlash(path), room, size);
-}
-
-struct ModuleSearch {
-    std::uintptr_t address;
-    const char* path = nullptr;  // as the loader names the module; "" for the program
-    std::uintptr_t loadBias = 0;
-};
-
-// Stops the module list at the module one of whose loaded segments holds the address.
-int stopAtContainingModule(dl_phdr_info* module, std::size_t, void* argument) {
-    auto& search = *static_cast<ModuleSearch*>(argument);
-    for (int i = 0; i < module->dlpi_phnum; ++i) {
-        const ElfW(Phdr)& segment = module->dlpi_phdr[i];
-        const std::uintptr_t start = module->dlpi_addr + segment.p_vaddr;
-        if (segment.p_type == PT_LOAD && search.address - start < segment.p_memsz) {
-            search.path = module->dlpi_name != nullptr ? module->dlpi_name : "";
-            search.loadBias = module->dlpi_addr;
-            return 1;
-        }
-    }
-    return 0;
-}
-
+// The program's own entry in the list of modules has no name: its frames get the
+// program's file name.
 void nameModule(const char* path, ModuleLocation& location) {
-    if (path[0] != '\0') {
-        copyName(afterLastSlash(path), location.fileName, sizeof location.fileName);
-    } else {
-        programFileName(location.fileName, sizeof location.fileName);
+    char programPath[4096];
+    if (path[0] == '\0') {
+        posix::programFilePath(programPath, sizeof programPath);
+        path = programPath;
     }
+    copyName(afterLastSlash(path), location.fileName, sizeof location.fileName);
 }
 
 void displayAddress(std::uintptr_t address, std::uintptr_t loadBias, ModuleLocation& location) {
@@ -179,23 +129,15 @@ constexpr int moduleCopyCapacity = 64;
 ModuleCopy moduleCopies[moduleCopyCapacity];
 int moduleCopyCount = 0;
 
-int copyModule(dl_phdr_info* module, std::size_t, void*) {
-    if (moduleCopyCount == moduleCopyCapacity) return 1;
-    ModuleCopy& copy = moduleCopies[moduleCopyCount];
-    copy.first = UINTPTR_MAX;
-    copy.end = 0;
-    for (int i = 0; i < module->dlpi_phnum; ++i) {
-        const ElfW(Phdr)& segment = module->dlpi_phdr[i];
-        if (segment.p_type != PT_LOAD) continue;
-        const std::uintptr_t start = module->dlpi_addr + segment.p_vaddr;
-        if (start < copy.first) copy.first = start;
-        if (start + segment.p_memsz > copy.end) copy.end = start + segment.p_memsz;
-    }
-    if (copy.first >= copy.end) return 0;
-    copy.loadBias = module->dlpi_addr;
-    nameModule(module->dlpi_name != nullptr ? module->dlpi_name : "", copy.location);
-    ++moduleCopyCount;
-    return 0;
+bool copyModule(const posix::LoadedModule& module, void*) {
+    if (moduleCopyCount == moduleCopyCapacity) return false;
+    if (module.first >= module.end) return true;
+    ModuleCopy& copy = moduleCopies[moduleCopyCount++];
+    copy.first = module.first;
+    copy.end = module.end;
+    copy.loadBias = module.loadBias;
+    nameModule(module.path, copy.location);
+    return true;
 }
 
 bool locateInCopy(std::uintptr_t address, ModuleLocation& location) {
@@ -215,7 +157,7 @@ __attribute__((noinline)) StackWalk walkStack(const void* faultContext, StackFra
                                               int capacity) {
     WalkState walk{frames, capacity};
     walk.framesToSkip = 2;  // walkStack and unwind
-    if (faultContext != nullptr) walk.startAt = faultingInstruction(faultContext);
+    if (faultContext != nullptr) walk.startAt = posix::faultingInstruction(faultContext);
     const _Unwind_Reason_Code end = unwind(walk);
 
     StackWalk result;
@@ -238,10 +180,10 @@ bool locateModule(std::uintptr_t address, ModuleLocation& location) {
     location.fileName[0] = '\0';
     location.displayedAddress = address;
     if (walksInFaultHandler) return locateInCopy(address, location);
-    ModuleSearch search{address};
-    if (dl_iterate_phdr(stopAtContainingModule, &search) == 0) return false;
-    nameModule(search.path, location);
-    displayAddress(address, search.loadBias, location);
+    posix::LoadedModule module;
+    if (!posix::findLoadedModule(address, module)) return false;
+    nameModule(module.path, location);
+    displayAddress(address, module.loadBias, location);
     return true;
 }
 
@@ -251,7 +193,7 @@ void prepareWalksInFaultHandler() {
     StackFrame frames[4];
     (void)walkStack(nullptr, frames, 4);
     moduleCopyCount = 0;
-    dl_iterate_phdr(copyModule, nullptr);
+    visitLoadedModules(copyModule, nullptr);
 }
 
 FaultHandlerWalks::FaultHandlerWalks() {

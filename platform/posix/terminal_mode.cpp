@@ -10,17 +10,18 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/posix/system_specific.h"
+
 namespace zolvex::platform::posix {
 namespace {
 
-// The settings the wait turns off: without ICANON a single key is pending at
-// once, without ECHO it does not show, without IXON Ctrl-S and Ctrl-Q are keys
-// like any other. ISIG stays, so the interrupt keys still signal.
+// The settings the wait turns off: without ICANON a single key is pending at once,
+// without ECHO it does not show, without IXON Ctrl-S and Ctrl-Q are keys like any other.
+// ISIG stays, so the interrupt keys still signal.
 constexpr tcflag_t waitLocalFlags = ICANON | ECHO;
 constexpr tcflag_t waitInputFlags = IXON;
 
-// Which of the wait's settings a mode has on: the ones the wait changes over
-// it.
+// Which of the wait's settings a mode has on: the ones the wait changes over it.
 struct WaitChanges {
     tcflag_t local = 0, input = 0;
     bool any() const { return (local | input) != 0; }
@@ -53,9 +54,9 @@ bool allUndone(const termios& mode, WaitChanges changes) {
 
 bool sameMode(const termios& a, const termios& b) {
     return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
-           a.c_lflag == b.c_lflag && a.c_line == b.c_line &&
-           std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 && cfgetispeed(&a) == cfgetispeed(&b) &&
-           cfgetospeed(&a) == cfgetospeed(&b);
+           a.c_lflag == b.c_lflag && std::memcmp(a.c_cc, b.c_cc, sizeof a.c_cc) == 0 &&
+           cfgetispeed(&a) == cfgetispeed(&b) && cfgetospeed(&a) == cfgetospeed(&b) &&
+           sameSystemTerminalSettings(a, b);
 }
 
 // Touched only under the lock.
@@ -64,8 +65,8 @@ struct TerminalModeState {
     bool waiting = false;  // the wait has begun
     bool stopped = false;  // a job stop is under way: nothing is changed until it ends
     bool ended = false;    // the run is ending: the wait's mode is never applied again
-    // The wait's changes on the terminal are this process's, made over userMode:
-    // the end of the run undoes them.
+    // The wait's changes on the terminal are this process's, made over userMode: the end
+    // of the run undoes them.
     bool owned = false;
     termios userMode{};
     WaitChanges changes;  // what userMode had on and the process turned off
@@ -76,17 +77,16 @@ TerminalModeState state;
 std::atomic_flag modeLockHeld = ATOMIC_FLAG_INIT;
 std::atomic<int> modeLockWaiters{0};
 
-// Every change of the mode, from any thread or signal handler. A handler may
-// take it, so it is made of an atomic flag, and its holder blocks every signal
-// while it holds it: no handler can then interrupt the holder on its own thread
-// and wait for it for ever. A waiter only ever waits for another thread's
-// tcsetattr. The holder's errno is kept for it: the thread a signal handler
-// interrupted finds errno as it left it.
+// Every change of the mode, from any thread or signal handler. A handler may take it, so
+// it is made of an atomic flag, and its holder blocks every signal while it holds it: no
+// handler can then interrupt the holder on its own thread and wait for it for ever. A
+// waiter only ever waits for another thread's tcsetattr. The holder's errno is kept for
+// it: the thread a signal handler interrupted finds errno as it left it.
 //
-// The wait looks again and again without a pause, so its looks take the lock
-// only when nobody waits for it: a handler that must give the mode back (a
-// CPU-time limit's, just before the hard limit ends the process) gets the lock
-// at the next release, not once the wait happens to be between two looks.
+// The wait looks again and again without a pause, so its looks take the lock only when
+// nobody waits for it: a handler that must give the mode back (a CPU-time limit's, just
+// before the hard limit ends the process) gets the lock at the next release, not once
+// the wait happens to be between two looks.
 class ModeLock {
   public:
     enum class Waiting { forTheLock, notWhileWanted };
@@ -125,9 +125,8 @@ bool inForeground(int descriptor) {
     return tcgetpgrp(descriptor) == getpgrp();
 }
 
-// TCSANOW, not TCSAFLUSH: the key must stay pending for the shell. The lock
-// blocks SIGTTOU, so giving the mode back from a background job does not stop
-// it.
+// TCSANOW, not TCSAFLUSH: the key must stay pending for the shell. The lock blocks
+// SIGTTOU, so giving the mode back from a background job does not stop it.
 bool setMode(int descriptor, const termios& mode) {
     int result;
     do {
@@ -139,16 +138,14 @@ bool setMode(int descriptor, const termios& mode) {
 // The caller holds the lock; the process is in the terminal's foreground.
 void keepChangesMade(TerminalModeState& s, const termios& now) {
     if (s.owned && !allUndone(now, s.changes)) {
-        // Some of the wait's changes are still in place, so the user's settings are
-        // still the saved ones; whatever another process changed besides stays as
-        // it made it.
+        // Some of the wait's changes are still in place, so the user's settings are still
+        // the saved ones; whatever another process changed besides stays as it made it.
         s.ownMode = withChangesMade(now, s.changes);
         if (!allMade(now, s.changes)) (void)setMode(s.descriptor, s.ownMode);
         return;
     }
-    // The wait's settings on the terminal are the user's: they are taken over. A
-    // mode that has them all off already (another wait's, or the user's own) is
-    // nobody's to undo.
+    // The wait's settings on the terminal are the user's: they are taken over. A mode that
+    // has them all off already (another wait's, or the user's own) is nobody's to undo.
     const WaitChanges changes = changesOver(now);
     s.owned = false;
     if (!changes.any()) return;
@@ -160,11 +157,11 @@ void keepChangesMade(TerminalModeState& s, const termios& now) {
     s.ownMode = waitMode;
 }
 
-// The caller holds the lock. Another job has the terminal, so the wait's mode
-// does not belong there. Still exactly as the process left it (a shell that
-// leaves a stopped job's mode on the terminal, or a look that found the process
-// in the foreground just before a stop took it to the background), it is given
-// back now; any other mode is the other job's own.
+// The caller holds the lock. Another job has the terminal, so the wait's mode does not
+// belong there. Still exactly as the process left it (a shell that leaves a stopped job's
+// mode on the terminal, or a look that found the process in the foreground just before a
+// stop took it to the background), it is given back now; any other mode is the other
+// job's own.
 void releaseInBackground(TerminalModeState& s, const termios& now) {
     if (!s.owned) return;
     if (!sameMode(now, s.ownMode)) {
@@ -188,8 +185,8 @@ bool follow(TerminalModeState& s) {
     return foreground;
 }
 
-// The caller holds the lock. Only the wait's own settings go back: a change
-// that another process made to the others stays.
+// The caller holds the lock. Only the wait's own settings go back: a change that another
+// process made to the others stays.
 void giveBack(TerminalModeState& s) {
     if (!s.owned) return;
     termios now{};
@@ -210,8 +207,7 @@ void beginKeyWaitMode(int terminalDescriptor) {
 }
 
 bool followKeyWaitMode() {
-    // Wanted by another thread: this look leaves the mode and the keys to the
-    // next one.
+    // Wanted by another thread: this look leaves the mode and the keys to the next one.
     ModeLock lock(ModeLock::Waiting::notWhileWanted);
     return lock.held() && state.descriptor >= 0 && follow(state);
 }
@@ -219,8 +215,7 @@ bool followKeyWaitMode() {
 void restoreTerminalMode() {
     ModeLock lock;
     TerminalModeState& s = state;
-    s.ended = true;  // a later continue, or a first look while the process exits,
-                     // applies nothing
+    s.ended = true;  // a later continue, or a first look while the process exits, applies nothing
     giveBack(s);
 }
 

@@ -6,6 +6,7 @@
 #include <csignal>
 
 #include "platform/console_events.h"
+#include "platform/process.h"
 
 namespace zolvex::platform {
 
@@ -13,11 +14,29 @@ namespace {
 
 std::atomic<ConsoleEventHandler> installedHandler{nullptr};
 
+// One console event is delivered in the process: a second key press while the first
+// event's report is being made adds nothing to it.
+std::atomic_flag consoleEventTaken = ATOMIC_FLAG_INIT;
+
+// A handler function of the program's own for the interrupt or the break signal takes
+// precedence: FALSE passes the event on, to the C run-time's handler that calls it. The
+// console closed has no such signal.
+bool leftToTheProgram(DWORD eventCode) {
+    return (eventCode == CTRL_C_EVENT || eventCode == CTRL_BREAK_EVENT) &&
+           consoleEventDisposition(static_cast<int>(eventCode)) ==
+               EventDisposition::handlerFunction;
+}
+
 // The stack of a thread the system starts is only 4-byte aligned on 32-bit x86.
 __attribute__((force_align_arg_pointer)) BOOL WINAPI onConsoleControl(DWORD eventCode) {
-    ConsoleEventHandler handler = installedHandler.load();
+    const ConsoleEventHandler handler = installedHandler.load();
     // FALSE passes the event on to the next handler, in the end the default one.
-    return handler != nullptr && handler(static_cast<int>(eventCode)) ? TRUE : FALSE;
+    if (handler == nullptr || leftToTheProgram(eventCode)) return FALSE;
+    if (eventCode > CTRL_CLOSE_EVENT) return handler(static_cast<int>(eventCode)) ? TRUE : FALSE;
+    if (consoleEventTaken.test_and_set()) awaitProcessEnd();  // that event ends the run
+    if (handler(static_cast<int>(eventCode))) return TRUE;
+    consoleEventTaken.clear();
+    return FALSE;
 }
 
 }  // namespace
@@ -27,6 +46,10 @@ __attribute__((force_align_arg_pointer)) BOOL WINAPI onConsoleControl(DWORD even
 void installConsoleEventHandler(ConsoleEventHandler handler, const ConsoleEventReports&) {
     installedHandler.store(handler);
     SetConsoleCtrlHandler(onConsoleControl, TRUE);
+}
+
+bool claimConsoleEvent() {
+    return !consoleEventTaken.test_and_set();
 }
 
 EventDisposition consoleEventDisposition(int eventCode) {

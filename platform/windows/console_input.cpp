@@ -51,31 +51,33 @@ bool openConsoleInput() {
     return consoleInput != INVALID_HANDLE_VALUE;
 }
 
+// A console that has gone is the console closed, which the system delivers as an event of
+// its own: the count only ever fails.
 long countConsoleInputEvents() {
-    if (consoleInput == INVALID_HANDLE_VALUE) return -1;
+    if (consoleInput == INVALID_HANDLE_VALUE) return consoleInputFailed;
     // A wait with no time-out consumes nothing. Some console hosts (wine's among them)
     // take in pending terminal input only when the handle is waited on or peeked, so the
     // count would otherwise stay 0 for ever; on Windows it costs nothing.
     WaitForSingleObject(consoleInput, 0);
     DWORD count = 0;
-    if (!GetNumberOfConsoleInputEvents(consoleInput, &count)) return -1;
+    if (!GetNumberOfConsoleInputEvents(consoleInput, &count)) return consoleInputFailed;
     return static_cast<long>(count);
 }
 
 long peekConsoleInputEvents(ConsoleInputEvent* room, long capacity) {
-    if (consoleInput == INVALID_HANDLE_VALUE || capacity <= 0) return -1;
+    if (consoleInput == INVALID_HANDLE_VALUE || capacity <= 0) return consoleInputFailed;
     INPUT_RECORD recordsHere[recordsOnStack];
     std::unique_ptr<INPUT_RECORD[]> recordsOnHeap;
     INPUT_RECORD* records = recordsHere;
     if (capacity > recordsOnStack) {
         recordsOnHeap.reset(new (std::nothrow) INPUT_RECORD[capacity]);
-        if (!recordsOnHeap) return -1;
+        if (!recordsOnHeap) return consoleInputFailed;
         records = recordsOnHeap.get();
     }
     DWORD copied = 0;
     if (!PeekConsoleInputA(consoleInput, records, static_cast<DWORD>(capacity), &copied) ||
         copied > static_cast<DWORD>(capacity)) {
-        return -1;
+        return consoleInputFailed;
     }
     for (DWORD i = 0; i < copied; ++i) room[i] = toConsoleInputEvent(records[i]);
     return static_cast<long>(copied);

@@ -1,5 +1,4 @@
-// The platform's lock on Windows: a slim reader/writer lock, taken exclusively. It is not
-// recursive, so a thread that tries a lock it holds itself is refused.
+// The platform's lock on Windows: a slim reader/writer lock, taken exclusively.
 #include <windows.h>
 
 #include <new>
@@ -24,10 +23,6 @@ Lock::~Lock() = default;  // an SRWLOCK holds no resource
 
 void Lock::lock() {
     AcquireSRWLockExclusive(&lockIn(storage_));
-}
-
-bool Lock::tryLock() {
-    return TryAcquireSRWLockExclusive(&lockIn(storage_)) != 0;
 }
 
 void Lock::unlock() {

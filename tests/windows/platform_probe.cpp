@@ -3,7 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
+
+#include <windows.h>
 
 #include "platform/console_events.h"
 #include "platform/console_input.h"
@@ -169,7 +170,7 @@ int main(int argc, char** argv) {
     // "hold": stays for a while and does nothing, so that wine keeps its own system
     // processes running between the programs of a test run.
     if (std::strcmp(mode, "hold") == 0) {
-        std::this_thread::sleep_for(std::chrono::minutes(15));
+        Sleep(15 * 60 * 1000);
         platform::exitProcess(0);
     }
     if (std::strcmp(mode, "disposition") == 0) {

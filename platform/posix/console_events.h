@@ -9,9 +9,4 @@ namespace zolvex::platform::posix {
 // creates. Called by prepareProcess before any thread exists.
 void blockConsoleEventSignals();
 
-// The console has gone away for good with no hang-up signal to say so: delivers the
-// console-closed event on the calling thread, once in the process (a hang-up that comes
-// as well is not delivered again). Returns only when no handler is installed.
-void deliverConsoleClosed();
-
 }  // namespace zolvex::platform::posix

@@ -1,4 +1,4 @@
-#include "platform/posix/console_signals.h"
+#include "platform/posix/console_events.h"
 
 #include <errno.h>
 #include <pthread.h>
@@ -91,10 +91,23 @@ void stopForJobControl() {
     resumeTerminalMode();
 }
 
+// A handler function of the program's own for the interrupt or the quit signal gets the
+// signal in place of the event. The hang-up is the console closed whatever its
+// disposition.
+bool leftToTheProgram(int eventCode) {
+    return eventCode != consoleClosedEvent &&
+           consoleEventDisposition(eventCode) == EventDisposition::handlerFunction;
+}
+
 // A handler that declines the event leaves it to the signal's disposition.
 void deliverOnEventThread(int signalNumber) {
-    if (consoleEventTaken.test_and_set()) return;  // the wait found the console gone
-    if (!watch.handler.load()(eventCodeOf(signalNumber))) {
+    const int eventCode = eventCodeOf(signalNumber);
+    if (leftToTheProgram(eventCode)) {
+        actOnDisposition(signalNumber);
+        return;
+    }
+    if (!claimConsoleEvent()) return;  // another ends the run: the wait found the console gone
+    if (!watch.handler.load()(eventCode)) {
         consoleEventTaken.clear();
         actOnDisposition(signalNumber);
     }
@@ -165,7 +178,7 @@ void keepReports(const ConsoleEventReports& reports) {
 void onConsoleEventWithoutThread(int signalNumber) {
     const int code = eventCodeOf(signalNumber);
     // Already delivered, or the run is ending another way: that way goes on.
-    if (consoleEventTaken.test_and_set() || !claimProcessEnd()) return;
+    if (!claimConsoleEvent() || !claimProcessEnd()) return;
     writeStandardError(watch.reports[code], watch.reportLengths[code]);
     exitProcess(code);
 }
@@ -211,16 +224,6 @@ void blockConsoleEventSignals() {
     watch.blocked = pthread_sigmask(SIG_BLOCK, &watch.watched, nullptr) == 0;
 }
 
-void deliverConsoleClosed() {
-    const ConsoleEventHandler handler = watch.handler.load();
-    if (handler == nullptr) return;
-    // Taken: the hang-up signal is being delivered on the event thread, which ends the run.
-    if (consoleEventTaken.test_and_set()) awaitProcessEnd();
-    handler(consoleClosedEvent);
-    // Declined: the default handling of a console that has gone, a hang-up's.
-    endBySignal(SIGHUP);
-}
-
 }  // namespace zolvex::platform::posix
 
 namespace zolvex::platform {
@@ -235,6 +238,10 @@ void installConsoleEventHandler(ConsoleEventHandler handler,
     watch.handler.store(handler);
     // Without the thread nobody would receive the blocked signals: they are caught here.
     if (!watch.blocked || !startEventThread()) receiveWithoutThread();
+}
+
+bool claimConsoleEvent() {
+    return !posix::consoleEventTaken.test_and_set();
 }
 
 EventDisposition consoleEventDisposition(int eventCode) {

@@ -1,0 +1,2 @@
+// Compiled as a source of the report output: a higher layer's header must not be found.
+#include "run_control/run_end.h"
