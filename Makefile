@@ -64,9 +64,9 @@ check-test-tools:
 
 # roots.exe for 32-bit x86 Windows, cross-built with mingw-w64: build-windows/roots.exe.
 windows: check-tools
-	@command -v i686-w64-mingw32-g++-posix >/dev/null 2>&1 || { echo "roots: the Windows cross compiler is missing; install it with:" >&2; echo "    apt-get install g++-mingw-w64-i686-posix" >&2; exit 1; }
-	cmake -S . -B build-windows -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-i686.cmake -DCMAKE_COMPILE_WARNING_AS_ERROR=ON >/dev/null
-	cmake --build build-windows
+	@command -v i686-w64-mingw32-g++-win32 >/dev/null 2>&1 || { echo "roots: the Windows cross compiler is missing; install it with:" >&2; echo "    apt-get install g++-mingw-w64-i686-win32" >&2; exit 1; }
+	cmake --preset windows >/dev/null
+	cmake --build --preset windows
 
 # The Windows program under wine: tests/windows/run-wine-tests. windows-test takes the
 # 32-bit build (the 64-bit one where 32-bit wine cannot run); windows64-test the 64-bit.

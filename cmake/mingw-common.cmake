@@ -1,11 +1,12 @@
 # What both Windows cross builds share: Debian's mingw-w64 toolchain of the prefix the
-# including file sets (the posix thread variant, which has std::thread and std::mutex),
-# searched only under its own root, and linked statically so that roots.exe needs
-# nothing beside the system's own DLLs.
+# including file sets, searched only under its own root, and linked statically so that
+# roots.exe needs nothing beside the system's own DLLs. Its win32 thread variant: the
+# run-time takes its threads, locks and clock from the platform layer, so the program
+# carries no POSIX-thread emulation library.
 set(CMAKE_SYSTEM_NAME Windows)
 
-set(CMAKE_C_COMPILER ${ROOTS_MINGW_PREFIX}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${ROOTS_MINGW_PREFIX}-g++-posix)
+set(CMAKE_C_COMPILER ${ROOTS_MINGW_PREFIX}-gcc-win32)
+set(CMAKE_CXX_COMPILER ${ROOTS_MINGW_PREFIX}-g++-win32)
 set(CMAKE_RC_COMPILER ${ROOTS_MINGW_PREFIX}-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${ROOTS_MINGW_PREFIX})

@@ -44,13 +44,11 @@ else()
                 \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/roots\"
                 COMMAND_ERROR_IS_FATAL ANY)
         endif()")
-    # Installed compressed, as Debian wants manual pages and changelogs; -n leaves out the
-    # name and the time, so the same text always compresses to the same bytes. The page
-    # and the changelog are made again whenever the configuration is, which a change of
-    # their source, of the version or of the commit brings.
+    # Installed compressed, as Debian wants manual pages and changelogs. Their texts are
+    # written whenever the configuration is, which a change of their source, of the
+    # version or of the commit brings; they are compressed when roots is built (-n leaves
+    # out the name and the time, so the same text always compresses to the same bytes).
     configure_file(${PROJECT_SOURCE_DIR}/doc/roots.1.in ${PROJECT_BINARY_DIR}/roots.1 @ONLY)
-    execute_process(COMMAND gzip -9n -c ${PROJECT_BINARY_DIR}/roots.1
-        OUTPUT_FILE ${PROJECT_BINARY_DIR}/roots.1.gz COMMAND_ERROR_IS_FATAL ANY)
     install(FILES ${PROJECT_BINARY_DIR}/roots.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     install(FILES ${PROJECT_SOURCE_DIR}/doc/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
@@ -66,9 +64,16 @@ else()
         "  * roots ${PROJECT_VERSION}.\n"
         "\n"
         " -- ${ROOTS_PACKAGE_MAINTAINER}  ${changelog_date}\n")
-    execute_process(COMMAND gzip -9n -c ${PROJECT_BINARY_DIR}/changelog
-        OUTPUT_FILE ${PROJECT_BINARY_DIR}/changelog.gz COMMAND_ERROR_IS_FATAL ANY)
     install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
+    foreach(text roots.1 changelog)
+        add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/${text}.gz
+            COMMAND gzip -9nkf ${PROJECT_BINARY_DIR}/${text}
+            DEPENDS ${PROJECT_BINARY_DIR}/${text} VERBATIM)
+    endforeach()
+    add_custom_target(roots_compressed_texts
+        DEPENDS ${PROJECT_BINARY_DIR}/roots.1.gz ${PROJECT_BINARY_DIR}/changelog.gz)
+    add_dependencies(roots roots_compressed_texts)
 
     # What lintian reports of the package that is so by design, each with its reason.
     file(READ ${PROJECT_SOURCE_DIR}/doc/lintian-overrides overrides)

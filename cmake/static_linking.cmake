@@ -1,7 +1,7 @@
 # The program a user runs is linked statically, the C and C++ run-time libraries
 # included: its whole run then costs no more than a minimal dynamically linked C program
 # (no shared libraries to find, map and relocate), and the program runs wherever it is
-# copied. It stays position-independent, so it loads at a random address as before.
+# copied. It stays position-independent, so it still loads at a random address.
 #
 # Sanitizer builds stay dynamic: the sanitizers' run-times cannot be linked statically.
 option(ROOTS_STATIC_PROGRAM "Link roots (and the test programs that stand in for it) statically" ON)

@@ -194,6 +194,10 @@ TEST(ConsoleEventsEndToEnd, EventsEndTheRunWithoutTheEventThread) {
     if (!newThreadsCanBeForbidden) {
         GTEST_SKIP() << "AddressSanitizer cannot start under the address-space limit";
     }
+    if (underUserModeEmulator()) {
+        GTEST_SKIP() << "the emulator keeps the address-space limit to itself: the event "
+                        "thread still starts";
+    }
     const TerminalModeSnapshot untouched = untouchedTerminalMode();
     const struct {
         const char* name;
@@ -285,6 +289,9 @@ void expectStopGivesTheModeBackUntilContinued(const std::vector<std::string>& sh
 }
 
 TEST(ConsoleEventsEndToEnd, StoppedJobGivesTheModeBackUntilContinued) {
+    if (underUserModeEmulator()) {
+        GTEST_SKIP() << "the emulator's own thread is one more than the test counts";
+    }
     expectStopGivesTheModeBackUntilContinued({}, 2);
 }
 
@@ -292,6 +299,10 @@ TEST(ConsoleEventsEndToEnd, StoppedJobGivesTheModeBackUntilContinued) {
 TEST(ConsoleEventsEndToEnd, StoppedJobWithoutTheEventThreadGivesTheModeBackUntilContinued) {
     if (!newThreadsCanBeForbidden) {
         GTEST_SKIP() << "AddressSanitizer cannot start under the address-space limit";
+    }
+    if (underUserModeEmulator()) {
+        GTEST_SKIP() << "the emulator keeps the address-space limit to itself: the event "
+                        "thread still starts";
     }
     expectStopGivesTheModeBackUntilContinued({"--job-without-threads"}, 1);
 }
@@ -549,6 +560,10 @@ TEST(ConsoleEventsEndToEnd, TerminationRestoresTheModeAndDiesOfTheSignal) {
 // interactive shell (sh -c) leaves no broken terminal. SIGSEGV sent by kill is such a
 // signal too, not a processor fault.
 TEST(ConsoleEventsEndToEnd, FatalSignalsGiveTheModeBackAndEndTheProcessThemselves) {
+    if (underUserModeEmulator()) {
+        GTEST_SKIP() << "the emulator reports a signal that dumps core on standard error "
+                        "itself, and cannot deliver SIGRTMAX";
+    }
     const TerminalModeSnapshot untouched = untouchedTerminalMode();
     const int signalNumbers[] = {SIGUSR1,   SIGUSR2, SIGALRM,  SIGABRT,      SIGPROF,
                                  SIGVTALRM, SIGIO,   SIGPWR,   SIGSYS,       SIGTRAP,

@@ -388,6 +388,7 @@ TEST(ProcessorFaults, WithoutAnAlternateStackItSaysSoAtStartUp) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "AddressSanitizer needs an alternate stack of its own at start-up";
 #endif
+    if (underUserModeEmulator()) GTEST_SKIP() << "the emulator refuses a system-call filter";
     const std::string warning = std::string("zolvex: a stack overflow cannot be reported, ") +
                                 "no alternate signal stack: " + std::strerror(ENOMEM);
     const struct {

@@ -249,6 +249,7 @@ TEST(RootsOutput, FailedWriteReportsMessage38WithoutWaiting) {
 // ends it the moment the file is cut), the file never holds that record followed by
 // older data.
 TEST(RootsOutput, EndAtTheFirstRecordLeavesNoOlderDataAfterIt) {
+    if (underUserModeEmulator()) GTEST_SKIP() << "the emulator refuses a system-call filter";
     const std::string older(2000, 'Z');
     const std::string path = fileWithOlderData("ended_at_first_record", older);
     Descriptor file(open(path.c_str(), O_WRONLY | O_CLOEXEC));
@@ -311,6 +312,9 @@ TEST(RootsOutput, ClosedStandardStreamsStayClosedThroughTheWait) {
 TEST(RootsOnTheTerminal, WaitsOnAStandardStreamWhenItMayOpenNoMoreDescriptors) {
     if (!startsWithNoDescriptorToSpare) {
         GTEST_SKIP() << "AddressSanitizer's libraries cannot be opened under the limit";
+    }
+    if (underUserModeEmulator()) {
+        GTEST_SKIP() << "the emulator's own files cannot be opened under the limit";
     }
     const std::string noKeyWarning =
         std::string("zolvex: no key can end the wait, the terminal cannot be opened: ") +

@@ -6,6 +6,8 @@
 
 #include <sys/resource.h>
 
+#include <cstdlib>
+
 namespace zolvex::testing {
 
 constexpr int setUpFailed = 126;
@@ -39,6 +41,16 @@ inline constexpr bool newThreadsCanBeForbidden = !underAddressSanitizer;
 // A sanitized program is linked dynamically, and the loader must open its libraries: it
 // cannot start with no descriptor to spare (ulimit -n 3).
 inline constexpr bool startsWithNoDescriptorToSpare = !underAddressSanitizer;
+
+// Whether the programs run under a user-mode emulator (qemu-user runs the arm64 suite on
+// another processor; tests/arm64/run-arm64-tests names it in ROOTS_USER_MODE_EMULATOR).
+// To keep itself running, such an emulator adds a thread to every process, opens files
+// of its own, keeps an address-space limit to itself, refuses a system-call filter, and
+// reports a signal that dumps core in its own words: the tests of those say so and skip.
+inline bool underUserModeEmulator() {
+    const char* emulator = std::getenv("ROOTS_USER_MODE_EMULATOR");
+    return emulator != nullptr && *emulator != '\0';
+}
 
 // The signal is ignored when the program starts.
 void ignoreSignal(int signalNumber);
