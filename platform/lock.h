@@ -1,6 +1,7 @@
 // A mutual-exclusion lock of the platform's own (a POSIX mutex, a Windows slim
 // reader/writer lock), so that the run-time needs no thread support from the C++ library.
-// No signal handler or fault report takes one: a path that they reach waits on no lock.
+// No signal handler or fault report takes a Lock: the locks on their paths are atomics
+// that never wait unbounded (the standard-error lock, the terminal-mode lock).
 #pragma once
 
 #include <cstddef>
@@ -9,8 +10,11 @@ namespace zolvex::platform {
 
 class Lock {
   public:
-    Lock();
-    ~Lock();
+    // Both platforms' unlocked state is all zero bytes (PTHREAD_MUTEX_INITIALIZER,
+    // SRWLOCK_INIT), so a Lock is ready before any code runs: one defined at namespace
+    // scope is constinit, whatever runs at start-up uses it. It holds no resource, so
+    // nothing destroys it while another thread may still hold it.
+    constexpr Lock() = default;
     Lock(const Lock&) = delete;
     Lock& operator=(const Lock&) = delete;
 
@@ -23,7 +27,7 @@ class Lock {
     // The platform's own lock object, kept opaque so that no system header reaches the
     // layers above (room for a glibc mutex on every target, with space to spare).
     static constexpr std::size_t storageSize = 64;
-    alignas(8) unsigned char storage_[storageSize];
+    alignas(8) unsigned char storage_[storageSize] = {};
 };
 
 // Holds a Lock for a scope.

@@ -4,19 +4,25 @@
 // an entry for each number listed in statementMessages.
 #pragma once
 
+// One list gives both the names and statementMessages, so no named number escapes the
+// catalogue's check.
+#define ZOLVEX_STATEMENT_MESSAGES(X) \
+    X(openFailure, 30)               \
+    X(errorDuringWrite, 38)          \
+    X(insufficientVirtualMemory, 41) \
+    X(formatMismatch, 61)            \
+    X(statementOverflowsRecord, 66)  \
+    X(noDataEntry, 105) /* an item left for a layout with no data entry */
+
 namespace zolvex::report_output::message {
 
-constexpr int openFailure = 30;
-constexpr int errorDuringWrite = 38;
-constexpr int insufficientVirtualMemory = 41;
-constexpr int formatMismatch = 61;
-constexpr int statementOverflowsRecord = 66;
-constexpr int noDataEntry = 105;  // an item left for a layout with no data entry
+#define ZOLVEX_NAMED_NUMBER(name, number) constexpr int name = number;
+ZOLVEX_STATEMENT_MESSAGES(ZOLVEX_NAMED_NUMBER)
+#undef ZOLVEX_NAMED_NUMBER
 
 // Every number above, for the catalogue's check.
-inline constexpr int statementMessages[] = {
-    openFailure,    errorDuringWrite,         insufficientVirtualMemory,
-    formatMismatch, statementOverflowsRecord, noDataEntry,
-};
+#define ZOLVEX_LISTED_NUMBER(name, number) name,
+inline constexpr int statementMessages[] = {ZOLVEX_STATEMENT_MESSAGES(ZOLVEX_LISTED_NUMBER)};
+#undef ZOLVEX_LISTED_NUMBER
 
 }  // namespace zolvex::report_output::message

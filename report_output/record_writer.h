@@ -3,6 +3,7 @@
 // record, followed by CR LF, to the unit's device in one write.
 #pragma once
 
+#include <cassert>
 #include <cstddef>
 #include <memory>
 #include <string_view>
@@ -85,17 +86,27 @@ class Statement {
 
     // Success, or why the statement could not begin: it then holds nothing and takes no
     // further call.
-    const Status& begun() const { return begun_; }
+    [[nodiscard]] const Status& begun() const { return begun_; }
 
-    Status append(const char* bytes, std::size_t length) { return unit_.append(bytes, length); }
-    Status append(std::string_view text) { return unit_.append(text.data(), text.size()); }
+    [[nodiscard]] Status append(const char* bytes, std::size_t length) {
+        assert(holdsUnit_);
+        return unit_.append(bytes, length);
+    }
+    [[nodiscard]] Status append(std::string_view text) { return append(text.data(), text.size()); }
     // The characters of the current record so far.
-    std::size_t recordLength() const { return unit_.recordLength(); }
+    std::size_t recordLength() const {
+        assert(holdsUnit_);
+        return unit_.recordLength();
+    }
     // Delivers the current record (even an empty one) and starts a new one.
-    Status endRecord() { return unit_.endRecord(); }
+    [[nodiscard]] Status endRecord() {
+        assert(holdsUnit_);
+        return unit_.endRecord();
+    }
     // Delivers the last record (even an empty one) and releases the unit, whether the
     // write succeeds or not. The statement takes no call after it.
-    Status endStatement() {
+    [[nodiscard]] Status endStatement() {
+        assert(holdsUnit_);
         holdsUnit_ = false;
         return unit_.endStatement();
     }

@@ -9,7 +9,7 @@
 namespace zolvex::run_control {
 namespace {
 
-constexpr int consoleClosed = 2;
+using platform::ConsoleEventCode::consoleClosed;
 
 // Severity error: the report returns after the message line and this thread's traceback;
 // the main thread is neither told nor waited for.
@@ -22,9 +22,9 @@ constexpr int consoleClosed = 2;
 
 std::string_view consoleEventName(int eventCode) {
     switch (eventCode) {
-        case 0:
+        case platform::ConsoleEventCode::interruptKey:
             return "control-C";
-        case 1:
+        case platform::ConsoleEventCode::breakKey:
             return "control-BREAK";
         case consoleClosed:
             return "window-CLOSE";
@@ -45,9 +45,9 @@ void handleConsoleGone() {
 }
 
 platform::ConsoleEventReports consoleEventReportsWithoutThread() {
-    static char areas[3][256];
+    static char areas[platform::ConsoleEventCode::count][256];
     platform::ConsoleEventReports reports;
-    for (int code = 0; code < 3; ++code) {
+    for (int code = 0; code < platform::ConsoleEventCode::count; ++code) {
         reports.byEventCode[code] = composeUnwalkedReport(
             message::consoleEvent, {consoleEventName(code)}, areas[code], sizeof areas[code]);
     }

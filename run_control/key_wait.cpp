@@ -13,7 +13,7 @@ namespace {
 
 enum class ConsoleInputState : unsigned char { notOpened, open, failed };
 
-platform::Lock consoleInputLock;
+constinit platform::Lock consoleInputLock;
 ConsoleInputState consoleInputState = ConsoleInputState::notOpened;
 
 // The usual pending input is a key or two, so the records are copied into a room on the

@@ -4,43 +4,38 @@
 // in runControlMessages.
 #pragma once
 
+// One list gives both the names and runControlMessages, so no named number escapes the
+// catalogue's check.
+#define ZOLVEX_RUN_CONTROL_MESSAGES(X)                                             \
+    /* Processor faults, one message per kind. */                                  \
+    X(accessViolation, 157)                                                        \
+    X(datatypeMisalignment, 158)                                                   \
+    X(illegalInstruction, 159)                                                     \
+    X(privilegedInstruction, 160)                                                  \
+    X(integerDivideByZero, 161)                                                    \
+    X(integerOverflow, 162)                                                        \
+    X(floatingPointException, 163)                                                 \
+    X(floatingPointDivideByZero, 164)                                              \
+    X(floatingPointOverflow, 165)                                                  \
+    X(floatingPointUnderflow, 166)                                                 \
+    X(floatingPointInexact, 167)                                                   \
+    X(floatingPointInvalid, 168)                                                   \
+    X(floatingPointDenormal, 169)                                                  \
+    X(stackOverflow, 170)                                                          \
+    X(arrayBoundsExceeded, 171)                                                    \
+    X(unknownException, 172)                                                       \
+    X(consoleEvent, 200)        /* the interrupt key, break key, console closed */ \
+    X(formatMessageFailed, 504) /* the platform had no description for an error code */
+
 namespace zolvex::run_control::message {
 
-// Processor faults, one message per kind.
-constexpr int accessViolation = 157;
-constexpr int datatypeMisalignment = 158;
-constexpr int illegalInstruction = 159;
-constexpr int privilegedInstruction = 160;
-constexpr int integerDivideByZero = 161;
-constexpr int integerOverflow = 162;
-constexpr int floatingPointException = 163;
-constexpr int floatingPointDivideByZero = 164;
-constexpr int floatingPointOverflow = 165;
-constexpr int floatingPointUnderflow = 166;
-constexpr int floatingPointInexact = 167;
-constexpr int floatingPointInvalid = 168;
-constexpr int floatingPointDenormal = 169;
-constexpr int stackOverflow = 170;
-constexpr int arrayBoundsExceeded = 171;
-constexpr int unknownException = 172;
-
-// The console events: interrupt key, break key, console closed.
-constexpr int consoleEvent = 200;
-
-// The platform had no description for an error code.
-constexpr int formatMessageFailed = 504;
+#define ZOLVEX_NAMED_NUMBER(name, number) constexpr int name = number;
+ZOLVEX_RUN_CONTROL_MESSAGES(ZOLVEX_NAMED_NUMBER)
+#undef ZOLVEX_NAMED_NUMBER
 
 // Every number above, for the catalogue's check.
-inline constexpr int runControlMessages[] = {
-    accessViolation,        datatypeMisalignment,
-    illegalInstruction,     privilegedInstruction,
-    integerDivideByZero,    integerOverflow,
-    floatingPointException, floatingPointDivideByZero,
-    floatingPointOverflow,  floatingPointUnderflow,
-    floatingPointInexact,   floatingPointInvalid,
-    floatingPointDenormal,  stackOverflow,
-    arrayBoundsExceeded,    unknownException,
-    consoleEvent,           formatMessageFailed,
-};
+#define ZOLVEX_LISTED_NUMBER(name, number) name,
+inline constexpr int runControlMessages[] = {ZOLVEX_RUN_CONTROL_MESSAGES(ZOLVEX_LISTED_NUMBER)};
+#undef ZOLVEX_LISTED_NUMBER
 
 }  // namespace zolvex::run_control::message

@@ -17,7 +17,7 @@ namespace zolvex::run_control {
 
 namespace {
 
-platform::Lock initializationLock;
+constinit platform::Lock initializationLock;
 bool initialized = false;
 
 // On the alternate stack, from the fault itself: the report starts its traceback at the
@@ -43,9 +43,9 @@ void initializeRunTime() {
 void runProgram(void (*routine)()) {
     platform::prepareProcess();
     initializeRunTime();
-    // The entry requests initialization again just before the routine, as it always
-    // has: a repeat request must find the flag set and return at once. Keeping the
-    // call keeps that contract exercised on every run.
+    // The entry requests initialization a second time just before the routine
+    // (doc/compatibility.md): a repeat request must find the flag set and return at
+    // once, and the call keeps that contract exercised on every run.
     initializeRunTime();
     platform::installProcessorFaultHandler(reportProcessorFault);
     routine();

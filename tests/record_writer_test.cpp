@@ -6,6 +6,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -170,11 +172,12 @@ TEST(RecordWriter, StatementHoldsTheUnitFromItsBeginningToItsEnd) {
     EXPECT_TRUE(testing::waitUntil(
         [&] { return secondThread != 0 && testing::processState(getpid(), secondThread) == 'S'; }));
     EXPECT_EQ(captured.device.bytes(), "");
-    ASSERT_TRUE(first->endStatement().ok());
+    EXPECT_TRUE(first->endStatement().ok());
     first.reset();
     if (!testing::waitUntil([&] { return secondEnded.load(); })) {
-        second.detach();  // still waiting for a unit that stays held
-        FAIL() << "the second statement never began";
+        // The thread still waits for the unit, which goes away with this test.
+        std::fprintf(stderr, "the second statement never began\n");
+        std::_Exit(1);
     }
     second.join();
     EXPECT_EQ(captured.device.records(), (std::vector<std::string>{"first", "second"}));

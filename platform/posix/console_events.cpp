@@ -25,7 +25,6 @@ namespace zolvex::platform::posix {
 namespace {
 
 constexpr int consoleEventSignals[] = {SIGINT, SIGQUIT, SIGHUP};
-constexpr int consoleClosedEvent = 2;
 
 // A report of message 200 is a line and the two lines of a walk that could not start.
 constexpr std::size_t reportRoom = 512;
@@ -35,8 +34,9 @@ struct SignalWatch {
     bool blocked = false;  // the watched signals are blocked in the main thread
     sigset_t watched{};    // blocked everywhere and received only by the event thread
     std::atomic<ConsoleEventHandler> handler{nullptr};
-    char reports[3][reportRoom]{};  // by event code, for a process without the thread
-    std::size_t reportLengths[3]{};
+    char reports[ConsoleEventCode::count]
+                [reportRoom]{};  // by event code, for a process without the thread
+    std::size_t reportLengths[ConsoleEventCode::count]{};
 };
 
 // Never destroyed: the event thread may still use it while the process ends.
@@ -64,11 +64,11 @@ void decideWatchedSignals(SignalWatch& w) {
 int eventCodeOf(int signalNumber) {
     switch (signalNumber) {
         case SIGINT:
-            return 0;
+            return ConsoleEventCode::interruptKey;
         case SIGQUIT:
-            return 1;
+            return ConsoleEventCode::breakKey;
         case SIGHUP:
-            return 2;
+            return ConsoleEventCode::consoleClosed;
         default:
             return -1;
     }
@@ -95,7 +95,7 @@ void stopForJobControl() {
 // signal in place of the event. The hang-up is the console closed whatever its
 // disposition.
 bool leftToTheProgram(int eventCode) {
-    return eventCode != consoleClosedEvent &&
+    return eventCode != ConsoleEventCode::consoleClosed &&
            consoleEventDisposition(eventCode) == EventDisposition::handlerFunction;
 }
 
@@ -164,7 +164,7 @@ void deliverEarlySignals() {
 }
 
 void keepReports(const ConsoleEventReports& reports) {
-    for (int code = 0; code < 3; ++code) {
+    for (int code = 0; code < ConsoleEventCode::count; ++code) {
         const std::string_view text = reports.byEventCode[code];
         const std::size_t length = std::min(text.size(), reportRoom);
         if (length > 0) std::memcpy(watch.reports[code], text.data(), length);
@@ -245,7 +245,9 @@ bool claimConsoleEvent() {
 }
 
 EventDisposition consoleEventDisposition(int eventCode) {
-    int signalNumber = eventCode == 0 ? SIGINT : eventCode == 1 ? SIGQUIT : 0;
+    const int signalNumber = eventCode == ConsoleEventCode::interruptKey ? SIGINT
+                             : eventCode == ConsoleEventCode::breakKey   ? SIGQUIT
+                                                                         : 0;
     if (signalNumber == 0) return EventDisposition::defaultAction;
     // A query changes nothing, so the disposition is put back exactly as it was, with no
     // moment in which it is anything else.

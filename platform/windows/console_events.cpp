@@ -6,7 +6,6 @@
 #include <csignal>
 
 #include "platform/console_events.h"
-#include "platform/process.h"
 
 namespace zolvex::platform {
 
@@ -14,14 +13,17 @@ namespace {
 
 std::atomic<ConsoleEventHandler> installedHandler{nullptr};
 
-// One console event is delivered in the process: a second key press while the first
-// event's report is being made adds nothing to it.
+// Taken by claimConsoleEvent. The system delivers every event, each on its own thread:
+// a later one's report follows the first's, and the first decides how the run ends.
 std::atomic_flag consoleEventTaken = ATOMIC_FLAG_INIT;
 
 // A handler function of the program's own for the interrupt or the break signal takes
 // precedence: FALSE passes the event on, to the C run-time's handler that calls it. The
 // console closed has no such signal.
 bool leftToTheProgram(DWORD eventCode) {
+    static_assert(CTRL_C_EVENT == ConsoleEventCode::interruptKey &&
+                  CTRL_BREAK_EVENT == ConsoleEventCode::breakKey &&
+                  CTRL_CLOSE_EVENT == ConsoleEventCode::consoleClosed);
     return (eventCode == CTRL_C_EVENT || eventCode == CTRL_BREAK_EVENT) &&
            consoleEventDisposition(static_cast<int>(eventCode)) ==
                EventDisposition::handlerFunction;
@@ -32,11 +34,7 @@ __attribute__((force_align_arg_pointer)) BOOL WINAPI onConsoleControl(DWORD even
     const ConsoleEventHandler handler = installedHandler.load();
     // FALSE passes the event on to the next handler, in the end the default one.
     if (handler == nullptr || leftToTheProgram(eventCode)) return FALSE;
-    if (eventCode > CTRL_CLOSE_EVENT) return handler(static_cast<int>(eventCode)) ? TRUE : FALSE;
-    if (consoleEventTaken.test_and_set()) awaitProcessEnd();  // that event ends the run
-    if (handler(static_cast<int>(eventCode))) return TRUE;
-    consoleEventTaken.clear();
-    return FALSE;
+    return handler(static_cast<int>(eventCode)) ? TRUE : FALSE;
 }
 
 }  // namespace

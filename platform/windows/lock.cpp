@@ -1,4 +1,5 @@
-// The platform's lock on Windows: a slim reader/writer lock, taken exclusively.
+// The platform's lock on Windows: a slim reader/writer lock, taken exclusively, in the
+// Lock's zeroed storage.
 #include <windows.h>
 
 #include <new>
@@ -8,25 +9,19 @@
 namespace zolvex::platform {
 namespace {
 
-SRWLOCK& lockIn(unsigned char* storage) {
-    return *std::launder(reinterpret_cast<SRWLOCK*>(storage));
+SRWLOCK* lockIn(unsigned char* storage) {
+    return std::launder(reinterpret_cast<SRWLOCK*>(storage));
 }
 
 }  // namespace
 
-Lock::Lock() {
-    static_assert(sizeof(SRWLOCK) <= storageSize && alignof(SRWLOCK) <= 8);
-    InitializeSRWLock(new (storage_) SRWLOCK);
-}
-
-Lock::~Lock() = default;  // an SRWLOCK holds no resource
-
 void Lock::lock() {
-    AcquireSRWLockExclusive(&lockIn(storage_));
+    static_assert(sizeof(SRWLOCK) <= storageSize && alignof(SRWLOCK) <= 8);
+    AcquireSRWLockExclusive(lockIn(storage_));
 }
 
 void Lock::unlock() {
-    ReleaseSRWLockExclusive(&lockIn(storage_));
+    ReleaseSRWLockExclusive(lockIn(storage_));
 }
 
 }  // namespace zolvex::platform

@@ -1,6 +1,8 @@
 #include "tests/support/captured_records.h"
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <memory>
 #include <string_view>
@@ -41,8 +43,10 @@ bool anotherThreadBeginsAStatement(RecordWriter& unit) {
         begun->set_value();
     });
     if (hasBegun.wait_for(std::chrono::seconds(10)) != std::future_status::ready) {
-        other.detach();
-        return false;
+        // The thread waits for a unit that its owner is about to destroy: nothing can
+        // safely run on, so the test program ends here, failed.
+        std::fprintf(stderr, "a statement still holds the unit: no other one can begin\n");
+        std::_Exit(1);
     }
     other.join();
     return true;

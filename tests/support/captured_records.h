@@ -52,8 +52,10 @@ struct CapturedUnit {
 };
 
 // True once a statement of another thread has begun on the unit (and been left without
-// its end, writing nothing); false when none could begin within 10 s, as while a
-// statement still holds the unit. A statement that has returned holds it no longer.
+// its end, writing nothing). When none can begin within 10 s, as while a statement
+// still holds the unit, the test program ends, failed: the waiting thread could not be
+// left behind with a unit that goes away. A statement that has returned holds it no
+// longer.
 bool anotherThreadBeginsAStatement(RecordWriter& unit);
 
 }  // namespace zolvex::testing
