@@ -23,8 +23,9 @@ const char* systemErrorDescription(int errorCode);
 // cut to size - 1 bytes and ended by a zero byte. Not from a signal handler.
 void programFilePath(char* room, std::size_t size);
 
-// linux_thread_stack.cpp: the lowest address of the calling thread's stack; 0 when it
-// cannot be learned. Not from a signal handler.
+// linux_thread_stack.cpp: the lowest address of the calling thread's stack, for the main
+// thread the lowest it may grow down to; 0 when it cannot be learned. Not from a signal
+// handler.
 std::uintptr_t lowestStackAddress();
 
 // linux_cpu_time.cpp: whether a SIGPROF is the profiling timer's (ITIMER_PROF), not one
