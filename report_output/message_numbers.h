@@ -14,15 +14,17 @@
     X(statementOverflowsRecord, 66)  \
     X(noDataEntry, 105) /* an item left for a layout with no data entry */
 
+// What a layer's list expands to: a named constant per message, and the list of the
+// numbers (the run control's list expands the same way).
+#define ZOLVEX_NAMED_MESSAGE_NUMBER(name, number) constexpr int name = number;
+#define ZOLVEX_LISTED_MESSAGE_NUMBER(name, number) name,
+
 namespace zolvex::report_output::message {
 
-#define ZOLVEX_NAMED_NUMBER(name, number) constexpr int name = number;
-ZOLVEX_STATEMENT_MESSAGES(ZOLVEX_NAMED_NUMBER)
-#undef ZOLVEX_NAMED_NUMBER
+ZOLVEX_STATEMENT_MESSAGES(ZOLVEX_NAMED_MESSAGE_NUMBER)
 
 // Every number above, for the catalogue's check.
-#define ZOLVEX_LISTED_NUMBER(name, number) name,
-inline constexpr int statementMessages[] = {ZOLVEX_STATEMENT_MESSAGES(ZOLVEX_LISTED_NUMBER)};
-#undef ZOLVEX_LISTED_NUMBER
+inline constexpr int statementMessages[] = {
+    ZOLVEX_STATEMENT_MESSAGES(ZOLVEX_LISTED_MESSAGE_NUMBER)};
 
 }  // namespace zolvex::report_output::message

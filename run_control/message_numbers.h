@@ -4,6 +4,8 @@
 // in runControlMessages.
 #pragma once
 
+#include "report_output/message_numbers.h"  // the expansion of the list
+
 // One list gives both the names and runControlMessages, so no named number escapes the
 // catalogue's check.
 #define ZOLVEX_RUN_CONTROL_MESSAGES(X)                                             \
@@ -29,13 +31,10 @@
 
 namespace zolvex::run_control::message {
 
-#define ZOLVEX_NAMED_NUMBER(name, number) constexpr int name = number;
-ZOLVEX_RUN_CONTROL_MESSAGES(ZOLVEX_NAMED_NUMBER)
-#undef ZOLVEX_NAMED_NUMBER
+ZOLVEX_RUN_CONTROL_MESSAGES(ZOLVEX_NAMED_MESSAGE_NUMBER)
 
 // Every number above, for the catalogue's check.
-#define ZOLVEX_LISTED_NUMBER(name, number) name,
-inline constexpr int runControlMessages[] = {ZOLVEX_RUN_CONTROL_MESSAGES(ZOLVEX_LISTED_NUMBER)};
-#undef ZOLVEX_LISTED_NUMBER
+inline constexpr int runControlMessages[] = {
+    ZOLVEX_RUN_CONTROL_MESSAGES(ZOLVEX_LISTED_MESSAGE_NUMBER)};
 
 }  // namespace zolvex::run_control::message
