@@ -6,10 +6,13 @@
 // almost every request of up to 17 digits; where the product's error leaves the fraction
 // too close to 0 or to one half, a 128-bit power decides, then an exact test for
 // integers and halves, and the rare case left over goes to big-integer arithmetic.
-// Longer requests take a 256-bit power and at most 37 digits.
+// Longer requests take a 256-bit power and at most 37 digits, unless |v| scaled to them
+// is an integer, whose digits need no rounding. A fraction request that keeps no digit
+// of |v| needs none generated: zero, or a 1 in its last place past a half.
 #include "report_output/decimal_digits.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -54,6 +57,17 @@ constexpr std::uint64_t pow10U64[20] = {1ull,
                                         100000000000000000ull,
                                         1000000000000000000ull,
                                         10000000000000000000ull};
+
+// 5^0 to 5^exactPowers64: |v| * 10^j = significand * 5^j * 2^(binaryExponent + j).
+constexpr auto pow5U64 = [] {
+    std::array<std::uint64_t, exactPowers64 + 1> powers{};
+    std::uint64_t power = 1;
+    for (std::uint64_t& entry : powers) {
+        entry = power;
+        power *= 5;
+    }
+    return powers;
+}();
 
 constexpr UInt128 pow10U128(int exponent) {
     return exponent < 20 ? UInt128{pow10U64[exponent]}
@@ -129,6 +143,49 @@ inline int decimalExponent(std::uint64_t normalised, int binaryExponent, int est
            static_cast<int>(asData(reachesPowerOfTen(normalised, binaryExponent, estimate)));
 }
 
+// Whether |v|, with 10^(E-1) <= |v| < 10^E, is more than half of 10^E: 2|v| > 10^E, from
+// the binades of 2|v| and 10^E and, in the same binade, their significands. A power
+// rounded up lies above 10^E by less than one unit of its significand, so a significand
+// of |v| at or above it is above 10^E; only an exact power can be met by a half.
+//   0.6, E = 0 -> true;  0.5, E = 0 -> false (a half);  0.04, E = -1 -> false
+inline bool aboveHalfOfPowerOfTen(std::uint64_t normalised, int binaryExponent, int exponent) {
+    const int twiceBinade = binaryExponent + 64;  // 2|v| in [2^twiceBinade, 2^(twiceBinade+1))
+    const int powerBinade = detail::floorLog2Pow10(exponent);
+    if (twiceBinade != powerBinade) return twiceBinade > powerBinade;
+    const std::uint64_t power = pow10RoundedUp64(exponent);
+    const bool exactPower = exponent >= 0 && exponent <= exactPowers64;
+    return normalised > power || (normalised == power && !exactPower);
+}
+
+// A fraction request that keeps no digit of |v| and rounds it to zero: "0" as many times
+// as the request shows, d + 1 up to its cap. `result` is still as constructed.
+//   1e-30 at 8 fraction digits, cap 13 -> "000000000"
+[[gnu::always_inline]] inline void setRoundedToZero(DecimalDigits& result, bool negative,
+                                                    DigitRequest request) {
+    result.negative = negative;
+    const std::int64_t length = std::max<std::int64_t>(
+        std::min<std::int64_t>(std::int64_t{request.count} + 1, request.cap), 0);
+    result.length = static_cast<std::int32_t>(length);
+    detail::writeZeros(result.generated, static_cast<int>(std::min<std::int64_t>(
+                                             length, DecimalDigits::maxGeneratedDigits)));
+}
+
+// A fraction request that keeps no digit of |v|, 10^(E-1) <= |v| < 10^E, with E one place
+// past its last (count 0): |v| rounds to a 1 in that place when it is more than half of
+// it, else to zero. `result` is still as constructed.   0.006 at 2 -> "1", exponent -1
+[[gnu::always_inline]] inline void setNoDigitKept(DecimalDigits& result, bool negative,
+                                                  DigitRequest request, std::uint64_t normalised,
+                                                  int binaryExponent, int exponent) {
+    if (!aboveHalfOfPowerOfTen(normalised, binaryExponent, exponent)) {
+        return setRoundedToZero(result, negative, request);
+    }
+    result.kind = DigitsKind::finite;
+    result.negative = negative;
+    result.exponent = exponent + 1;
+    result.length = 1;
+    result.generated[0] = '1';
+}
+
 // The integer part of a product rounded to nearest, ties to even, from the word that
 // holds it above `shift` bits of fraction. `proven` is the fraction that follows the word
 // and lies above the product's error (0 when none does), `rest` what follows that. An
@@ -199,6 +256,29 @@ void shortDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent
     const int keptCount =
         static_cast<int>(std::clamp<std::int64_t>(count, 1, DecimalDigits::maxGeneratedDigits));
     const int q = keptCount - exponent;
+
+    // |v| * 10^q = significand * 5^q * 2^(binaryExponent + q) is an integer when its
+    // binary places reach no further than 10^-q: its digits are exact, with no rounding.
+    // An integer |v| is its own digits followed by q zeros (1e20 at 8 fraction digits:
+    // 21 digits, then 8 zeros); a product of a few binary places, 2^52 - 0.5 at 8 fraction
+    // digits, has 24 digits that 5^8 and a shift give.
+    if (count >= 1 && q >= 0) {
+        if (value.binaryExponent >= 0) {
+            setFinite(result, value.negative, exponent, count);
+            detail::writeLongDigits(UInt128{value.significand} << value.binaryExponent, exponent,
+                                    result.generated);
+            detail::writeZeros(result.generated + exponent, q);
+            return;
+        }
+        if (value.binaryExponent + q >= 0 && q <= exactPowers64) {
+            setFinite(result, value.negative, exponent, count);
+            const UInt128 scaled = UInt128{value.significand} * pow5U64[q];
+            detail::writeLongDigits(scaled << (value.binaryExponent + q), keptCount,
+                                    result.generated);
+            return;
+        }
+    }
+
     const std::uint64_t* power = detail::pow10Table256[q - detail::pow10Table256Lowest];
     const UInt128 product3 = UInt128{normalised} * power[3];
     const UInt128 product2 = UInt128{normalised} * power[2];
@@ -314,7 +394,8 @@ void shortDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent
 // The common case, inline in both public functions: a normal value, a request of 1 to 17
 // digits, a rounding that the power rounded up to 64 bits decides (all but about
 // 2^(count * log2(10) - 63) of values), and no carry. A normal value with a longer
-// request goes straight on to the long path. False leaves it all to generateDigits.
+// request goes straight on to the long path, and one of which a fraction request keeps
+// no digit is rounded here. False leaves it all to generateDigits.
 [[gnu::always_inline]] inline bool commonDigits(double value, DigitRequest request,
                                                 DecimalDigits& result) {
     const auto bits = std::bit_cast<std::uint64_t>(value);
@@ -323,9 +404,23 @@ void shortDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent
     const std::uint64_t normalised = (bits << 11) | (std::uint64_t{1} << 63);
     const int binaryExponent = biasedExponent - 1075 - 11;
     const int estimate = estimatedDecimalExponent(binaryExponent);
+    const bool fractionRequest = request.mode == DigitRequest::Mode::fraction;
+    // |v| < 10^(estimate + 1): d places with d + estimate + 1 < 0 keep no digit and round
+    // |v| to zero, whatever E is. Nothing more of |v| is needed.
+    if (fractionRequest && std::int64_t{request.count} + estimate + 1 < 0) {
+        setRoundedToZero(result, (bits >> 63) != 0, request);
+        return true;
+    }
     const int exponent = decimalExponent(normalised, binaryExponent, estimate);
     const std::int64_t count = detail::requestedDigitCount(request, exponent);
-    if (count < 1) return false;
+    if (count < 0) {
+        setRoundedToZero(result, (bits >> 63) != 0, request);
+        return true;
+    }
+    if (count == 0) {
+        setNoDigitKept(result, (bits >> 63) != 0, request, normalised, binaryExponent, exponent);
+        return true;
+    }
     if (count > shortRequestDigits) {
         const BinaryValue binary{(bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52),
                                  biasedExponent - 1075, (bits >> 63) != 0};
@@ -336,8 +431,8 @@ void shortDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent
     // q = count - E. A fraction request whose cap is out of reach scales by 10^d whatever
     // E is, so its product need not wait for E: the table load and the multiplication
     // start at once instead of behind the comparison that settles E.
-    const bool capOutOfReach = request.mode == DigitRequest::Mode::fraction &&
-                               std::int64_t{request.count} + estimate + 1 <= request.cap;
+    const bool capOutOfReach =
+        fractionRequest && std::int64_t{request.count} + estimate + 1 <= request.cap;
     const int q = capOutOfReach ? request.count : static_cast<int>(count) - exponent;
     const UInt128 product = UInt128{normalised} * pow10RoundedUp64(q);
     // The product is |v| * 10^q * 2^(shift + 64): the shift of the 128-bit product.

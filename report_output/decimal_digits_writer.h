@@ -103,6 +103,20 @@ inline void storeEight(char* out, std::uint64_t digits) {
     storeEight(out + count - 8, eightDigits(rest - middle * pow10_8));
 }
 
+// `count` digits "0", 0 <= count <= 37, 3 -> "000", into digits that start zeroed: the
+// bytes past them stay zero bytes.
+inline void writeZeros(char* out, int count) {
+    assert(count >= 0 && count <= 37);
+    constexpr std::uint64_t zeros = 0x3030303030303030u;
+    if (count <= 8) {
+        if (count > 0) storeEight(out, zeros >> (8 * (8 - count)));
+        return;
+    }
+    storeEight(out, zeros);
+    for (int i = 8; i < count - 8; i += 8) storeEight(out + i, zeros);
+    storeEight(out + count - 8, zeros);
+}
+
 // n < 10^count as exactly `count` digits, 1 <= count <= 37: beyond 19 digits, the last 16
 // apart, and beyond 35 the 16 before them too; the leading digits go first so that later
 // blocks overwrite the zero bytes behind them.

@@ -156,6 +156,44 @@ TEST(DecimalDigits, CarryAddsADigit) {
     });
 }
 
+// No digit kept: zero when the value is at most half a unit of the last place, else a 1
+// there. The half is decided from the binades of twice the value and of the power of ten,
+// and within one binade by their significands; an exact power can meet a half exactly.
+TEST(DecimalDigits, NoDigitKeptRoundsToZeroOrToOneUnit) {
+    expectTable({
+        {false, 1e-30, frac(8, 13), zero, false, "000000000", 0},
+        {false, -1e-20, frac(8, 13), zero, true, "000000000", 0},
+        {false, 9.9e-10, frac(8, 13), zero, false, "000000000", 0},
+        {false, 4.9999999e-9, frac(8, 13), zero, false, "000000000", 0},
+        {false, 5e-9, frac(8, 13), finite, false, "1", -7},  // the double lies above 5e-9
+        {false, -5.0000001e-9, frac(8, 13), finite, true, "1", -7},
+        {false, 0.0625, frac(1, 13), finite, false, "1", 0},  // twice it: a binade above 0.1
+        {false, 0.04, frac(1, 13), zero, false, "00", 0},     // twice it: 0.1's binade, below
+        {false, 0.03, frac(1, 13), zero, false, "00", 0},     // twice it: a binade below 0.1
+        {false, 50.0, frac(2, 0), zero, false, "", 0},        // exactly half of 10^2: to even
+        {false, 50.000000000000007, frac(2, 0), finite, false, "1", 3},
+        {false, 0.5000000000000001, frac(0, 13), finite, false, "1", 1},
+        {true, 0.0049999999f, frac(2, 13), zero, false, "000", 0},
+    });
+}
+
+// Where |v| * 10^q is an integer for the q that keeps the request's digits, the digits
+// are exact and nothing is rounded: an integer's own digits and zeros after them, or a
+// value of few binary places scaled by a power of five.
+TEST(DecimalDigits, IntegersAndShortBinaryFractionsAreExact) {
+    expectTable({
+        {false, 1e20, frac(8, 64), finite, false, "10000000000000000000000000000", 21},
+        {false, -0x1p70, frac(8, 64), finite, true, "118059162071741130342400000000", 22},
+        {false, 1e30, frac(8, 64), finite, false, "100000000000000001988462483865600000000", 31},
+        {false, 123456789012345678901234.0, frac(8, 30), finite, false,
+         "123456789012345685803008000000", 24},
+        {false, 4503599627370495.5, frac(8, 64), finite, false, "450359962737049550000000", 16},
+        {false, 0.5, frac(20, 64), finite, false, "50000000000000000000", 0},
+        {false, 0x1p63, sig(19), finite, false, "9223372036854775808", 19},
+        {false, 0x1p63, sig(25), finite, false, "9223372036854775808000000", 19},
+    });
+}
+
 TEST(DecimalDigits, KeepsAtMost37GeneratedDigits) {
     expectTable({
         {false, 1.0 / 3, sig(40), finite, false, "3333333333333333148296162562473909929000", 0},
