@@ -1,5 +1,6 @@
 #include "report_output/general_field.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -59,7 +60,12 @@ void layOutExponentForm(char* out, int w, int d, int e, const DecimalDigits& dig
     if (negative) out[at++] = '-';
     out[at++] = digits.digit(0);  // a zero result's digits are all "0"
     out[at++] = '.';
-    for (int i = 1; i <= d; ++i) out[at++] = digits.digit(i);
+    if (d < DecimalDigits::maxGeneratedDigits && digits.length > d) {
+        copyCharacters(out + at, digits.generated + 1, d);
+        at += d;
+    } else {
+        for (int i = 1; i <= d; ++i) out[at++] = digits.digit(i);
+    }
     out[at++] = 'E';
     out[at++] = written >= 0 ? '+' : '-';
     unsigned long long rest = magnitude;
@@ -140,12 +146,90 @@ bool plainlyExponentForm(double magnitude, int d) {
     return magnitude >= limit;
 }
 
+// Whether the first `count` digits are all "9".
+bool leadingNines(const DecimalDigits& digits, int count) {
+    if (digits.digit(0) != '9') return false;
+    for (int i = 1; i < count; ++i) {
+        if (digits.digit(i) != '9') return false;
+    }
+    return true;
+}
+
+// 10^0 to 10^largestExactPowerOfTen(), each exact.
+constexpr auto exactPowersOfTen = [] {
+    std::array<double, largestExactPowerOfTen() + 1> powers{};
+    double power = 1;
+    for (double& entry : powers) {
+        entry = power;
+        power *= 10;
+    }
+    return powers;
+}();
+
+// The fixed form shows d significant digits: the value rounded once to d digits, with k
+// the exponent of that rounding, 0.1 <= rounded < 10^d. So the digits that show it are
+// the ones that choose it, and no other digits are needed:
+// - from 10^d - 1/2 up the rounding reaches 10^d: exponent form, d + 1 digits;
+// - from 0.1 up to there, the d digits, fixed with k from them;
+// - from 0.09 up to 0.1, the exponent form's d + 1 digits: the fixed form F.d of 0.1 when
+//   they round up to 0.1 or to d nines and a digit of 6 or more (the double just below
+//   0.1, d = 15: "9999999999999999" E-2 is fixed "0.100000000000000"), else the
+//   exponent form with them;
+// - below 0.09, exponent form.
+// The choice is made on the value rounded to p fraction digits first, which a rounding
+// to d digits can tell apart only within half a unit of the p-th place of a rounding
+// edge. Those values have d nines, or d nines and a 5: they are left to the choice from
+// p fraction digits. So is a shape whose d is not below p - 1, whose 10^d is not exact
+// in a double, or whose fixed field is too narrow for d digits. True when the field is
+// laid out.
+template <typename Float>
+bool layOutFromOneRounding(Float value, double magnitude, int w, int d, int e, char* out) {
+    const int p = choiceFractionDigits(value);
+    const int fixedWidth = w - e - 2;
+    if (d < 1 || d + 2 > p || d > largestExactPowerOfTen() || fixedWidth < d + 2) return false;
+    const double powerOfTen = exactPowersOfTen[static_cast<std::size_t>(d)];
+
+    const bool fixedBand = magnitude >= 0.1 && magnitude < powerOfTen - 0.5;
+    DecimalDigits digits = toDecimalDigits(value, DigitRequest::significant(fixedBand ? d : d + 1));
+    int k = 0;
+    if (fixedBand) {
+        if (leadingNines(digits, d)) return false;
+        k = digits.exponent;
+    } else {
+        const bool nearTenthFromBelow = magnitude >= 0.09 && magnitude < 0.1;
+        const bool roundsToATenth =
+            digits.exponent == 0 || (leadingNines(digits, d) && digits.digit(d) >= '6');
+        if (!nearTenthFromBelow || !roundsToATenth) {
+            if (nearTenthFromBelow && leadingNines(digits, d) && digits.digit(d) == '5') {
+                return false;
+            }
+            layOutExponentForm(out, w, d, e, digits);
+            return true;
+        }
+        // Past d nines, more than a half: the fixed field's d places carry to 0.1.
+        if (!roundToFewerPlaces(digits, DigitRequest::fraction(d, fixedWidth))) return false;
+    }
+    if (fixedWidth <= static_cast<int>(FixedField::maxLocalWidth)) {
+        // Laid out where it has room, then moved into the field's exact width.
+        char area[fixedLayoutRoom];
+        layOutFixedNumberInRoom(area, static_cast<unsigned>(fixedWidth),
+                                static_cast<unsigned>(d - k), digits);
+        copyCharacters(out, area, fixedWidth);
+    } else {
+        layOutFixedNumber(out, static_cast<unsigned>(fixedWidth), static_cast<unsigned>(d - k),
+                          digits);
+    }
+    writeBlanks(out + fixedWidth, e + 2);
+    return true;
+}
+
 template <typename Float>
 void formatGeneral(Float value, int w, int d, int e, char* out) {
     if (w <= 0) return;
     const double magnitude = value < 0 ? -double(value) : double(value);
     const bool ordinary =
         magnitude == magnitude && magnitude != 0 && magnitude <= std::numeric_limits<double>::max();
+    if (ordinary && layOutFromOneRounding(value, magnitude, w, d, e, out)) return;
     if (!ordinary || !plainlyExponentForm(magnitude, d)) {
         if (chooseAndLayOut(value, w, d, e, out)) return;
     }

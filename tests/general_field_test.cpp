@@ -94,6 +94,13 @@ TEST(GeneralField, DoubleFormChoice) {
         // ... and at the top decade, where the exponent form's sixteen digits hold the
         // value exactly.
         {999999999999999.5, "  9.999999999999995E+014"},
+        {999999999999999.375, "   999999999999999.     "},  // just below the half
+        {0.1, "  0.100000000000000     "},                  // the double just above 0.1
+        // Within half a unit of the 16th digit of 0.1 from below: 0.09999999999999995
+        // and less, to 17 places.
+        {doubleFromBits(0x3FB9999999999996), "  0.100000000000000     "},
+        {doubleFromBits(0x3FB9999999999995), "  9.999999999999994E-002"},
+        {-0.09, " -9.000000000000000E-002"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(generalField(c.value), c.field) << std::hexfloat << c.value;
@@ -109,6 +116,30 @@ TEST(GeneralField, FixedFormRoundsTheValueOnce) {
     EXPECT_EQ(generalField(0.50390625f), "  0.5039062    ");                 // a tie: to even
     EXPECT_EQ(generalField(doubleFromBits(0x3FE6B3D776850678)), "  0.709453326686527     ");
     EXPECT_EQ(generalField(doubleFromBits(0x3FE2807BCE7A3CDE)), "  0.578184035564757     ");
+}
+
+// Shapes other than the list statement's take the same rules; with d = 3 a single just
+// below 0.1 has a fourth digit that carries into 0.1, and its fixed field is F11.3.
+TEST(GeneralField, OtherShapesFollowTheSameRules) {
+    struct Case {
+        float value;
+        int w, d, e;
+        const char* field;
+    };
+    const Case cases[] = {
+        {0.0999999f, 15, 3, 2, "      0.100    "},  // "9999" to 9 places: fixed, F11.3
+        {0.0994f, 15, 3, 2, "      9.940E-02"},     // below 0.1 and no carry
+        {999.4f, 15, 3, 2, "       999.    "},      // k = d
+        {999.6f, 15, 3, 2, "      9.996E+02"},      // rounds to 10^d at d digits
+        {12.5f, 12, 3, 2, "    12.5    "},          // k = 2: F8.1
+        {-0.5f, 8, 1, 2, "-0.5    "},               // F4.1
+        {-0.5f, 7, 1, 2, "-.5    "},                // F3.1: the sign takes the zero's place
+    };
+    for (const Case& c : cases) {
+        std::string field(std::size_t(c.w), '?');
+        formatGeneralField(c.value, c.w, c.d, c.e, field.data());
+        EXPECT_EQ(field, c.field) << c.value << " " << c.w << " " << c.d << " " << c.e;
+    }
 }
 
 // A field in fixed form is printf's %#.*f with as many places as it shows, then blanks.
