@@ -1,6 +1,7 @@
 #include "report_output/fixed_field.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -11,13 +12,6 @@
 namespace zolvex::report_output {
 
 namespace {
-
-char* obtainFromHeap(std::size_t length) {
-    return new (std::nothrow) char[length];
-}
-void releaseToHeap(char* area) {
-    delete[] area;
-}
 
 constexpr std::string_view blanks128 =
     "                                                                "
@@ -41,8 +35,9 @@ void layOutInfinity(char* out, unsigned w, bool negative) {
     if (negative) out[start - 1] = '-';
 }
 
+// `room`: out is the fixed area, with room past the field.
 template <typename Float>
-void layOutField(char* out, Float value, unsigned w, unsigned d) {
+void layOutField(char* out, Float value, unsigned w, unsigned d, bool room) {
     if (w == 0) return;
     // Counts past 2^30 are cut to 2^30: either way the request is for more than 37
     // digits, so the same first 37 come back and every later one is "0".
@@ -58,6 +53,7 @@ void layOutField(char* out, Float value, unsigned w, unsigned d) {
             return layOutInfinity(out, w, digits.negative);
         case DigitsKind::zero:
         case DigitsKind::finite:
+            if (room) return layOutFixedNumberInRoom(out, w, d, digits);
             return layOutFixedNumber(out, w, d, digits);
     }
 }
@@ -68,6 +64,21 @@ std::size_t perCallAreaLength(unsigned w, unsigned d) {
     const std::uint64_t length = 2 * (std::uint64_t{std::max(w, d)} + 2) + 4;
     if (length > std::numeric_limits<std::size_t>::max()) return 0;
     return static_cast<std::size_t>(length);
+}
+
+// Digits from..to-1 of the result (digit i stands for 10^(exponent - 1 - i)), ending
+// just before `end`; returns where they begin. Those the generator wrote are copied as
+// they stand; before the first and past the generated ones they are "0".
+char* placeDigits(char* end, const DecimalDigits& digits, std::int64_t from, std::int64_t to) {
+    const std::int64_t generated =
+        std::min<std::int64_t>(digits.length, DecimalDigits::maxGeneratedDigits);
+    char* const start = end - (to - from);
+    const std::int64_t copyFrom = std::clamp<std::int64_t>(0, from, to);
+    const std::int64_t copyTo = std::max(std::min(to, generated), copyFrom);
+    fillCharacters(start, '0', copyFrom - from);
+    copyCharacters(start + (copyFrom - from), digits.generated + copyFrom, copyTo - copyFrom);
+    fillCharacters(start + (copyTo - from), '0', to - copyTo);
+    return start;
 }
 
 }  // namespace
@@ -82,22 +93,92 @@ void layOutFixedNumber(char* out, unsigned w, unsigned d, const DecimalDigits& d
     const std::int64_t needed = std::int64_t{d} + 1 + integerDigits + (negative ? 1 : 0);
     if (needed > w) return writeAsterisks(out, w);
 
-    writeBlanks(out, w);
-    std::int64_t at = w;  // one past the next place to write, moving left
-    // Digit i stands for 10^(exponent - 1 - i): the fraction digits are i = exponent to
-    // exponent + d - 1, the integer digits those below.
-    for (std::int64_t i = exponent + d - 1; i >= exponent; --i) out[--at] = digits.digit(i);
-    out[--at] = '.';
-    if (exponent > 0) {
-        for (std::int64_t i = exponent - 1; i >= 0; --i) out[--at] = digits.digit(i);
-    } else if (w > d + 1 && !(w == d + 2 && negative)) {
-        out[--at] = '0';
+    // The usual result holds every digit shown and no more: the integer digits and the
+    // fraction digits, or the fraction digits after the point's zeros (0.0025 F7.4:
+    // "25" after "0.00").
+    const std::int64_t shown = std::int64_t{d} + exponent;
+    if (finite && digits.length == shown && shown <= DecimalDigits::maxGeneratedDigits) {
+        char* const point = out + w - d - 1;
+        char* at = point - integerDigits;
+        copyCharacters(at, digits.generated, integerDigits);
+        *point = '.';
+        fillCharacters(point + 1, '0', d - (shown - integerDigits));
+        copyCharacters(out + w - (shown - integerDigits), digits.generated + integerDigits,
+                       shown - integerDigits);
+        if (exponent <= 0 && w > d + 1 && !(w == d + 2 && negative)) *--at = '0';
+        if (negative) *--at = '-';
+        return writeBlanks(out, at - out);
     }
-    if (negative) out[--at] = '-';
+
+    // The fraction digits are i = exponent to exponent + d - 1, the integer digits those
+    // below.
+    char* at = placeDigits(out + w, digits, exponent, exponent + d);
+    *--at = '.';
+    if (exponent > 0) {
+        at = placeDigits(at, digits, 0, exponent);
+    } else if (w > d + 1 && !(w == d + 2 && negative)) {
+        *--at = '0';
+    }
+    if (negative) *--at = '-';
+    writeBlanks(out, at - out);
 }
 
-WorkAreaSource heapWorkArea() {
-    return {obtainFromHeap, releaseToHeap};
+// The usual field, with at most 32 fraction digits and 8 integer digits, every one of
+// them generated: blanks over the whole field, then the digits placed from the result's
+// own characters by moves of fixed length that may run past the field (into room the
+// area has), the point, a lone "0" and the sign. Anything else is laid out exactly.
+//   39.97498321533203125, F13.8: "39" before the point, "97498322" after it
+void layOutFixedNumberInRoom(char* area, unsigned w, unsigned d, const DecimalDigits& digits) {
+    assert(w <= FixedField::maxLocalWidth);
+    constexpr std::size_t blankRun = 64;
+    constexpr std::size_t fractionRun = 32;
+    constexpr std::int64_t integerRun = sizeof digits.generated - fractionRun;
+    static_assert(blankRun >= FixedField::maxLocalWidth && integerRun == 8);
+    static_assert(FixedField::maxLocalWidth + sizeof digits.generated <= fixedLayoutRoom);
+
+    const bool finite = digits.kind == DigitsKind::finite;
+    const std::int64_t exponent = finite ? digits.exponent : 0;
+    const std::int64_t shown = std::int64_t{d} + exponent;  // digits after the point's zeros
+    const bool everyDigitGenerated =
+        !finite || (digits.length == shown && shown <= DecimalDigits::maxGeneratedDigits);
+    if (d > fractionRun || exponent > integerRun || !everyDigitGenerated) {
+        return layOutFixedNumber(area, w, d, digits);
+    }
+    const bool negative = finite && digits.negative;  // a zero result has no sign
+    const std::int64_t integerDigits = std::max<std::int64_t>(exponent, 0);
+    if (std::int64_t{d} + 1 + integerDigits + (negative ? 1 : 0) > w) {
+        return writeAsterisks(area, w);
+    }
+
+    std::memset(area, ' ', blankRun);
+    char* const point = area + w - d - 1;
+    if (exponent > 0) {
+        // Every digit one place left of its own, then the fraction digits on theirs.
+        std::memcpy(point - exponent, digits.generated, sizeof digits.generated);
+        std::memcpy(point + 1, digits.generated + exponent, fractionRun);
+    } else {
+        std::memset(point + 1, '0', fractionRun);
+        if (finite) std::memcpy(area + w - shown, digits.generated, sizeof digits.generated);
+    }
+    *point = '.';
+    // The lone "0" and the sign, each written as data over the character before it (which
+    // it keeps when it has none to write): a sign is as likely as not, and a branch on it
+    // would often be mispredicted. Either one has its place inside the field.
+    char* at = point - integerDigits;
+    const bool loneZero = exponent <= 0 && w > d + 1 && !(w == d + 2 && negative);
+    char* const zeroAt = at - (at > area ? 1 : 0);
+    *zeroAt = loneZero ? '0' : *zeroAt;
+    at -= loneZero ? 1 : 0;
+    char* const signAt = at - (at > area ? 1 : 0);
+    *signAt = negative ? '-' : *signAt;
+}
+
+char* detail::obtainFromHeap(std::size_t length) {
+    return new (std::nothrow) char[length];
+}
+
+void detail::releaseToHeap(char* area) {
+    delete[] area;
 }
 
 template <typename Float>
@@ -111,16 +192,11 @@ FixedField::FixedField(Float value, unsigned w, unsigned d, WorkAreaSource sourc
             return;
         }
     }
-    layOutField(perCallArea_ != nullptr ? perCallArea_ : local_, value, w, d);
-}
-
-FixedField::~FixedField() {
-    if (perCallArea_ != nullptr) source_.release(perCallArea_);
-}
-
-std::string_view FixedField::text() const {
-    if (lacksWorkArea_) return {};
-    return {characters(), width_};
+    if (perCallArea_ != nullptr) {
+        layOutField(perCallArea_, value, w, d, false);
+    } else {
+        layOutField(local_, value, w, d, true);
+    }
 }
 
 Status FixedField::appendTo(Statement& statement) const {

@@ -21,8 +21,15 @@ struct WorkAreaSource {
     void (*release)(char* area);
 };
 
-// new (std::nothrow) / delete[].
-WorkAreaSource heapWorkArea();
+namespace detail {
+char* obtainFromHeap(std::size_t length);
+void releaseToHeap(char* area);
+}  // namespace detail
+
+// new (std::nothrow) / delete[]. Inline, as every field's call names it.
+inline WorkAreaSource heapWorkArea() {
+    return {detail::obtainFromHeap, detail::releaseToHeap};
+}
 
 // The characters of one field. Returned by formatFixed only as a temporary (never
 // copied or moved), so the fixed work area stays inside the caller's frame.
@@ -34,7 +41,9 @@ class FixedField {
     static constexpr unsigned maxLocalFractionDigits = 62;
     static constexpr std::size_t localAreaLength = 128;
 
-    ~FixedField();
+    ~FixedField() {
+        if (perCallArea_ != nullptr) source_.release(perCallArea_);
+    }
     FixedField(const FixedField&) = delete;
     FixedField& operator=(const FixedField&) = delete;
 
@@ -42,7 +51,10 @@ class FixedField {
     // False only when a wide field could not get its work area: it stands for w blanks.
     bool holdsCharacters() const { return !lacksWorkArea_; }
     // The w characters (empty when !holdsCharacters()).
-    std::string_view text() const;
+    std::string_view text() const {
+        if (lacksWorkArea_) return {};
+        return {characters(), width_};
+    }
     // Appends the field, or its w blanks, to the statement's current record.
     Status appendTo(Statement& statement) const;
     // Copies the field, or its w blanks, to out (w characters).
@@ -73,5 +85,11 @@ FixedField formatFixed(double value, unsigned w, unsigned d,
 // Fw.d as w characters at out, from digits already generated: a zero or finite result
 // of the value rounded to d fraction digits, as formatFixed asks for them.
 void layOutFixedNumber(char* out, unsigned w, unsigned d, const DecimalDigits& digits);
+
+// The same field at the start of an area of fixedLayoutRoom characters, for w up to
+// FixedField::maxLocalWidth: the characters of the area past the field's w are left
+// undefined. With that room the usual field is placed by a few moves of fixed length.
+inline constexpr std::size_t fixedLayoutRoom = FixedField::localAreaLength;
+void layOutFixedNumberInRoom(char* area, unsigned w, unsigned d, const DecimalDigits& digits);
 
 }  // namespace zolvex::report_output

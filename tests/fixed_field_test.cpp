@@ -125,6 +125,26 @@ TEST(FixedField, ThirtySevenSignificantDigitsAtMost) {
     });
 }
 
+// A field of the fixed area takes its digits in moves of fixed length while it has up
+// to 8 integer and 32 fraction digits, all of them generated; just past either limit, or
+// with digits past the generated ones, it is laid out one place at a time. Both ways
+// give the same field.
+TEST(FixedField, FieldsAtTheEdgesOfTheFixedLengthMoves) {
+    expectFields({
+        {12345678.5, dbl, 20, 1, "          12345678.5"},
+        {-123456789.25, dbl, 20, 2, "       -123456789.25"},
+        {1.5, dbl, 40, 32, "      1.50000000000000000000000000000000"},
+        {12345678.5, dbl, 45, 32, "    12345678.50000000000000000000000000000000"},  // 40 digits
+        {1.5, dbl, 40, 33, "     1.500000000000000000000000000000000"},
+        {-1.5, dbl, 40, 33, "    -1.500000000000000000000000000000000"},
+        {1e-10, dbl, 20, 15, "   0.000000000100000"},
+        {-1e-30, dbl, 40, 32, "     -0.00000000000000000000000000000100"},
+        {-1e-30, dbl, 40, 33, "    -0.000000000000000000000000000001000"},
+        {0.0, dbl, 40, 33, "     0.000000000000000000000000000000000"},
+        {0.1, dbl, 45, 40, "   0.1000000000000000055511151231257827021000"},  // 37 digits
+    });
+}
+
 TEST(FixedField, TheReportsFields) {
     expectFields({
         {-0.0250148773193359375, single, 13, 8, "  -0.02501488"},
