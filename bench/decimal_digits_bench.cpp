@@ -1,6 +1,11 @@
-// toDecimalDigits beside std::to_chars and snprintf at the same precision, on the same
-// random inputs: binary32 with 8 significant digits, binary64 with 16, 20 and 37, and
-// the report's fixed fields (8 and 9 fraction digits near 0.025 and 40).
+// toDecimalDigits beside std::to_chars, {fmt}, double-conversion and snprintf at the same
+// precision, on the same inputs: binary32 with 8 significant digits, binary64 with 16,
+// 20 and 37; the report's fixed fields' digits (8 and 9 fraction digits near 0.025 and
+// 40); 8 fraction digits of values that round to zero (near 1e-30 and 1e-20) and of
+// values from 1e15 to 1e30. {fmt} and double-conversion are in the table when the build
+// found them; double-conversion is asked for its digits alone (DoubleToAscii), as
+// toDecimalDigits gives them. After the table, each request beside its fastest peer, from
+// the same run.
 //
 //   decimal_digits_bench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 #include <benchmark/benchmark.h>
@@ -14,13 +19,23 @@
 #include <string>
 #include <vector>
 
+#if defined(ROOTS_BENCH_WITH_FMT)
+#include <fmt/format.h>
+#endif
+#if defined(ROOTS_BENCH_WITH_DOUBLE_CONVERSION)
+#include <double-conversion/double-conversion.h>
+#endif
+
+#include "bench/peer_ratios.h"
 #include "report_output/decimal_digits.h"
 
 namespace {
 
 using zolvex::report_output::DigitRequest;
 
+// A power of two, so that the next input's index is a mask, not a division.
 constexpr std::size_t inputCount = 1024;
+static_assert(std::has_single_bit(inputCount));
 
 template <typename Value>
 std::vector<Value> randomFiniteValues(std::uint64_t seed) {
@@ -34,60 +49,103 @@ std::vector<Value> randomFiniteValues(std::uint64_t seed) {
     return values;
 }
 
-// The report's single-precision roots: near -0.025 and -40, either sign.
-std::vector<float> valuesNear(float centre, std::uint64_t seed) {
+// Within 10% of centre, either sign: the report's single-precision roots are near
+// -0.025 and -40.
+template <typename Value>
+std::vector<Value> valuesNear(Value centre, std::uint64_t seed) {
     std::mt19937_64 random(seed);
-    std::uniform_real_distribution<float> spread(0.9f * centre, 1.1f * centre);
-    std::vector<float> values;
+    std::uniform_real_distribution<Value> spread(Value(0.9) * centre, Value(1.1) * centre);
+    std::vector<Value> values;
     for (std::size_t i = 0; i < inputCount; ++i) {
         values.push_back(i % 2 == 0 ? spread(random) : -spread(random));
     }
     return values;
 }
 
+// Spread evenly over the decades from low to high.
+std::vector<double> valuesAcrossDecades(double low, double high, std::uint64_t seed) {
+    std::mt19937_64 random(seed);
+    std::uniform_real_distribution<double> exponent(std::log10(low), std::log10(high));
+    std::vector<double> values;
+    for (std::size_t i = 0; i < inputCount; ++i) values.push_back(std::pow(10.0, exponent(random)));
+    return values;
+}
+
 struct Request {
     const char* name;
     DigitRequest request;
-    std::chars_format format;  // what std::to_chars and snprintf are asked for
-    int precision;
+    std::chars_format format;  // what the peers are asked for: fixed or scientific
+    int precision;             // their digits after the point
 };
 
-template <typename Value>
-void runDigits(benchmark::State& state, const std::vector<Value>& values, Request r) {
+template <typename Value, typename Convert>
+void runEach(benchmark::State& state, const std::vector<Value>& values, Convert convert) {
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(zolvex::report_output::toDecimalDigits(values[i], r.request));
-        i = (i + 1) % values.size();
+        convert(values[i]);
+        benchmark::ClobberMemory();
+        i = (i + 1) & (inputCount - 1);
     }
     state.SetItemsProcessed(state.iterations());
 }
 
 template <typename Value>
+void runDigits(benchmark::State& state, const std::vector<Value>& values, Request r) {
+    runEach(state, values, [&](Value value) {
+        benchmark::DoNotOptimize(zolvex::report_output::toDecimalDigits(value, r.request));
+    });
+}
+
+template <typename Value>
 void runToChars(benchmark::State& state, const std::vector<Value>& values, Request r) {
     char text[128];
-    std::size_t i = 0;
-    for (auto _ : state) {
+    runEach(state, values, [&](Value value) {
         benchmark::DoNotOptimize(
-            std::to_chars(text, text + sizeof text, values[i], r.format, r.precision));
-        benchmark::ClobberMemory();
-        i = (i + 1) % values.size();
-    }
-    state.SetItemsProcessed(state.iterations());
+            std::to_chars(text, text + sizeof text, value, r.format, r.precision));
+    });
 }
 
 template <typename Value>
 void runSnprintf(benchmark::State& state, const std::vector<Value>& values, Request r) {
     const char* format = r.format == std::chars_format::fixed ? "%.*f" : "%.*e";
     char text[512];
-    std::size_t i = 0;
-    for (auto _ : state) {
+    runEach(state, values, [&](Value value) {
         benchmark::DoNotOptimize(
-            std::snprintf(text, sizeof text, format, r.precision, static_cast<double>(values[i])));
-        benchmark::ClobberMemory();
-        i = (i + 1) % values.size();
-    }
-    state.SetItemsProcessed(state.iterations());
+            std::snprintf(text, sizeof text, format, r.precision, static_cast<double>(value)));
+    });
 }
+
+#if defined(ROOTS_BENCH_WITH_FMT)
+template <typename Value>
+void runFmt(benchmark::State& state, const std::vector<Value>& values, Request r) {
+    char text[128];
+    const bool fixed = r.format == std::chars_format::fixed;
+    runEach(state, values, [&](Value value) {
+        benchmark::DoNotOptimize(fixed ? fmt::format_to(text, "{:.{}f}", value, r.precision)
+                                       : fmt::format_to(text, "{:.{}e}", value, r.precision));
+    });
+}
+#endif
+
+#if defined(ROOTS_BENCH_WITH_DOUBLE_CONVERSION)
+// Its digits alone, as toDecimalDigits gives them: the digits and the place of the point.
+template <typename Value>
+void runDoubleConversion(benchmark::State& state, const std::vector<Value>& values, Request r) {
+    using double_conversion::DoubleToStringConverter;
+    const auto mode = r.format == std::chars_format::fixed ? DoubleToStringConverter::FIXED
+                                                           : DoubleToStringConverter::PRECISION;
+    const int requested = r.format == std::chars_format::fixed ? r.precision : r.precision + 1;
+    char digits[128];
+    runEach(state, values, [&](Value value) {
+        bool negative = false;
+        int length = 0, point = 0;
+        DoubleToStringConverter::DoubleToAscii(value, mode, requested, digits, sizeof digits,
+                                               &negative, &length, &point);
+        benchmark::DoNotOptimize(length);
+        benchmark::DoNotOptimize(point);
+    });
+}
+#endif
 
 template <typename Value>
 void registerSideBySide(const std::string& group, const std::vector<Value>& values, Request r) {
@@ -96,6 +154,15 @@ void registerSideBySide(const std::string& group, const std::vector<Value>& valu
                                  [values, r](benchmark::State& s) { runDigits(s, values, r); });
     benchmark::RegisterBenchmark((prefix + "to_chars").c_str(),
                                  [values, r](benchmark::State& s) { runToChars(s, values, r); });
+#if defined(ROOTS_BENCH_WITH_FMT)
+    benchmark::RegisterBenchmark((prefix + "fmt").c_str(),
+                                 [values, r](benchmark::State& s) { runFmt(s, values, r); });
+#endif
+#if defined(ROOTS_BENCH_WITH_DOUBLE_CONVERSION)
+    benchmark::RegisterBenchmark(
+        (prefix + "double-conversion").c_str(),
+        [values, r](benchmark::State& s) { runDoubleConversion(s, values, r); });
+#endif
     benchmark::RegisterBenchmark((prefix + "snprintf").c_str(),
                                  [values, r](benchmark::State& s) { runSnprintf(s, values, r); });
 }
@@ -116,6 +183,19 @@ void registerAll() {
         registerSideBySide(group, near, {"frac8", DigitRequest::fraction(8, 13), fixed, 8});
         registerSideBySide(group, near, {"frac9", DigitRequest::fraction(9, 15), fixed, 9});
     }
+    // Rounding to zero at 8 places, as an F13.8 field asks.
+    registerSideBySide("f64near1e-30", valuesNear(1e-30, 4),
+                       {"frac8", DigitRequest::fraction(8, 13), fixed, 8});
+    registerSideBySide("f64near1e-20", valuesNear(1e-20, 5),
+                       {"frac8", DigitRequest::fraction(8, 13), fixed, 8});
+    // Every digit of the integer part and 8 zeros after it: up to 39 digits, uncapped.
+    const double decades[] = {1e15, 1e20, 1e25, 1e30};
+    for (int i = 0; i < 3; ++i) {
+        const std::string group =
+            "f64from1e" + std::to_string(15 + 5 * i) + "to1e" + std::to_string(20 + 5 * i);
+        registerSideBySide(group, valuesAcrossDecades(decades[i], decades[i + 1], 6 + i),
+                           {"frac8", DigitRequest::fraction(8, 64), fixed, 8});
+    }
 }
 
 }  // namespace
@@ -123,7 +203,8 @@ void registerAll() {
 int main(int argc, char** argv) {
     registerAll();
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    roots_bench::PeerRatioReporter reporter({"toDecimalDigits"}, {"snprintf"});
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     return 0;
 }

@@ -1,11 +1,30 @@
 // The report's formatting cost: its seven statements into a unit that discards the
 // records, and each kind of field on its own beside snprintf writing a field of the same
-// width from the same value.
+// width from the same value. Then each field over many values beside its peers: the
+// fixed-point fields F13.8 and F15.9 near 0.025 and 40 beside std::to_chars,
+// double-conversion (padded to the width) and {fmt}, and the free-form field of a double
+// in fixed form beside the same field in exponent form. After the table, each field
+// beside its fastest peer, and the fixed form over the exponent form, from the same run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#if defined(ROOTS_BENCH_WITH_FMT)
+#include <fmt/format.h>
+#endif
+#if defined(ROOTS_BENCH_WITH_DOUBLE_CONVERSION)
+#include <double-conversion/double-conversion.h>
+#endif
+
+#include "bench/peer_ratios.h"
 
 #include "report_output/fixed_field.h"
 #include "report_output/formatted_output.h"
@@ -139,6 +158,173 @@ void SnprintfText(benchmark::State& state) {
 }
 BENCHMARK(SnprintfText);
 
+// Fields over many values: a power of two of them, so that the next index is a mask.
+constexpr std::size_t inputCount = 1024;
+
+// Within 10% of centre, either sign.
+template <typename Float>
+std::vector<Float> valuesNear(Float centre, std::uint64_t seed) {
+    std::mt19937_64 random(seed);
+    std::uniform_real_distribution<Float> spread(Float(0.9) * centre, Float(1.1) * centre);
+    std::vector<Float> values;
+    for (std::size_t i = 0; i < inputCount; ++i) {
+        values.push_back(i % 2 == 0 ? spread(random) : -spread(random));
+    }
+    return values;
+}
+
+template <typename Float, typename Write>
+void runEach(benchmark::State& state, const std::vector<Float>& values, Write write) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        write(values[i]);
+        benchmark::ClobberMemory();
+        i = (i + 1) & (inputCount - 1);
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
+// text right-aligned in w characters, asterisks when it does not fit: what a peer that
+// writes only the number needs to make the field.
+void padded(char* out, unsigned w, const char* text, std::size_t length) {
+    if (length > w) {
+        std::memset(out, '*', w);
+        return;
+    }
+    std::memset(out, ' ', w - length);
+    std::memcpy(out + w - length, text, length);
+}
+
+struct FieldShape {
+    unsigned w, d;
+};
+
+template <typename Float>
+void registerFixedFields(const std::string& subject, const std::vector<Float>& values,
+                         FieldShape f) {
+    const std::string prefix = subject + "/";
+    benchmark::RegisterBenchmark((prefix + "formatFixed").c_str(),
+                                 [values, f](benchmark::State& state) {
+                                     runEach(state, values, [&](Float value) {
+                                         const FixedField field = formatFixed(value, f.w, f.d);
+                                         benchmark::DoNotOptimize(field.text().data());
+                                     });
+                                 });
+    benchmark::RegisterBenchmark(
+        (prefix + "to_chars+padding").c_str(), [values, f](benchmark::State& state) {
+            char text[64], out[64];
+            runEach(state, values, [&](Float value) {
+                const auto result = std::to_chars(text, text + sizeof text, value,
+                                                  std::chars_format::fixed, int(f.d));
+                padded(out, f.w, text, std::size_t(result.ptr - text));
+                benchmark::DoNotOptimize(out);
+            });
+        });
+#if defined(ROOTS_BENCH_WITH_DOUBLE_CONVERSION)
+    benchmark::RegisterBenchmark(
+        (prefix + "double-conversion+padding").c_str(), [values, f](benchmark::State& state) {
+            using double_conversion::DoubleToStringConverter;
+            const DoubleToStringConverter converter(DoubleToStringConverter::NO_FLAGS, "Infinity",
+                                                    "NaN", 'e', -6, 21, 6, 0);
+            char text[64], out[64];
+            runEach(state, values, [&](Float value) {
+                double_conversion::StringBuilder builder(text, sizeof text);
+                converter.ToFixed(value, int(f.d), &builder);
+                padded(out, f.w, text, std::size_t(builder.position()));
+                benchmark::DoNotOptimize(out);
+            });
+        });
+#endif
+#if defined(ROOTS_BENCH_WITH_FMT)
+    benchmark::RegisterBenchmark((prefix + "fmt").c_str(), [values, f](benchmark::State& state) {
+        char out[64];
+        runEach(state, values, [&](Float value) {
+            benchmark::DoNotOptimize(fmt::format_to(out, "{:{}.{}f}", value, f.w, f.d));
+        });
+    });
+#endif
+    benchmark::RegisterBenchmark(
+        (prefix + "snprintf").c_str(), [values, f](benchmark::State& state) {
+            char out[64];
+            runEach(state, values, [&](Float value) {
+                benchmark::DoNotOptimize(
+                    std::snprintf(out, sizeof out, "%*.*f", int(f.w), int(f.d), double(value)));
+            });
+        });
+}
+
+// The free-form field of a double, 24 characters: fixed form F19.(15 - k) and 5 blanks
+// near 40 (F19.13), exponent form near 0.025. Its peers write the same characters.
+void registerGeneralFields(const std::string& subject, const std::vector<double>& values,
+                           bool fixedForm) {
+    const std::string prefix = subject + "/";
+    benchmark::RegisterBenchmark(
+        (prefix + "formatGeneralField").c_str(), [values](benchmark::State& state) {
+            char out[maxGeneralFieldWidth];
+            runEach(state, values, [&](double value) {
+                formatGeneralField(value, doubleFieldShape.width, doubleFieldShape.digits,
+                                   doubleFieldShape.exponentDigits, out);
+                benchmark::DoNotOptimize(out);
+            });
+        });
+    benchmark::RegisterBenchmark(
+        (prefix + "to_chars+padding").c_str(), [values, fixedForm](benchmark::State& state) {
+            char text[64], out[64];
+            runEach(state, values, [&](double value) {
+                if (fixedForm) {
+                    const auto result = std::to_chars(text, text + sizeof text, value,
+                                                      std::chars_format::fixed, 13);
+                    padded(out, 19, text, std::size_t(result.ptr - text));
+                    std::memset(out + 19, ' ', 5);
+                } else {
+                    const auto result = std::to_chars(text, text + sizeof text, value,
+                                                      std::chars_format::scientific, 15);
+                    padded(out, 24, text, std::size_t(result.ptr - text));
+                }
+                benchmark::DoNotOptimize(out);
+            });
+        });
+#if defined(ROOTS_BENCH_WITH_FMT)
+    benchmark::RegisterBenchmark(
+        (prefix + "fmt").c_str(), [values, fixedForm](benchmark::State& state) {
+            char out[64];
+            runEach(state, values, [&](double value) {
+                benchmark::DoNotOptimize(fixedForm ? fmt::format_to(out, "{:19.13f}     ", value)
+                                                   : fmt::format_to(out, "{:24.15E}", value));
+            });
+        });
+#endif
+    benchmark::RegisterBenchmark(
+        (prefix + "snprintf").c_str(), [values, fixedForm](benchmark::State& state) {
+            char out[64];
+            runEach(state, values, [&](double value) {
+                benchmark::DoNotOptimize(
+                    std::snprintf(out, sizeof out, fixedForm ? "%19.13f     " : "%24.15E", value));
+            });
+        });
+}
+
+void registerAll(roots_bench::PeerRatioReporter& reporter) {
+    for (const float centre : {0.025f, 40.0f}) {
+        const auto near = valuesNear(centre, 3);
+        const std::string group = centre < 1 ? "f32near0.025" : "f32near40";
+        registerFixedFields("F13.8." + group, near, {13, 8});
+        registerFixedFields("F15.9." + group, near, {15, 9});
+    }
+    registerGeneralFields("generalF64.fixed.near40", valuesNear(40.0, 4), true);
+    registerGeneralFields("generalF64.exponent.near0.025", valuesNear(0.025, 5), false);
+    reporter.compare("generalF64 fixed form over exponent form",
+                     "generalF64.fixed.near40/formatGeneralField",
+                     "generalF64.exponent.near0.025/formatGeneralField");
+}
+
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    roots_bench::PeerRatioReporter reporter({"formatFixed", "formatGeneralField"}, {"snprintf"});
+    registerAll(reporter);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}
