@@ -104,12 +104,13 @@ inline void storeEight(char* out, std::uint64_t digits) {
 }
 
 // `count` digits "0", 0 <= count <= 37, 3 -> "000", into digits that start zeroed: the
-// bytes past them stay zero bytes.
+// bytes past them stay zero bytes, and nothing is written past them (the zeros may end
+// at the last digit the result has room for, so a short run is no eight-byte store).
 inline void writeZeros(char* out, int count) {
     assert(count >= 0 && count <= 37);
     constexpr std::uint64_t zeros = 0x3030303030303030u;
-    if (count <= 8) {
-        if (count > 0) storeEight(out, zeros >> (8 * (8 - count)));
+    if (count < 8) {
+        std::memset(out, '0', static_cast<std::size_t>(count));
         return;
     }
     storeEight(out, zeros);

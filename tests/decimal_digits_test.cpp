@@ -191,6 +191,9 @@ TEST(DecimalDigits, IntegersAndShortBinaryFractionsAreExact) {
         {false, 0.5, frac(20, 64), finite, false, "50000000000000000000", 0},
         {false, 0x1p63, sig(19), finite, false, "9223372036854775808", 19},
         {false, 0x1p63, sig(25), finite, false, "9223372036854775808000000", 19},
+        // The zeros end at the 37th digit, the last the result has room for.
+        {false, 0x1p110, frac(3, 64), finite, false, "1298074214633706907132624082305024000", 34},
+        {false, 0x1p110, frac(1, 64), finite, false, "12980742146337069071326240823050240", 34},
     });
 }
 
