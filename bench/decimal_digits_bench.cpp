@@ -26,6 +26,7 @@
 #include <double-conversion/double-conversion.h>
 #endif
 
+#include "bench/bench_inputs.h"
 #include "bench/peer_ratios.h"
 #include "report_output/decimal_digits.h"
 
@@ -33,9 +34,8 @@ namespace {
 
 using zolvex::report_output::DigitRequest;
 
-// A power of two, so that the next input's index is a mask, not a division.
-constexpr std::size_t inputCount = 1024;
-static_assert(std::has_single_bit(inputCount));
+using roots_bench::inputCount;
+using roots_bench::valuesNear;
 
 template <typename Value>
 std::vector<Value> randomFiniteValues(std::uint64_t seed) {
@@ -45,19 +45,6 @@ std::vector<Value> randomFiniteValues(std::uint64_t seed) {
     while (values.size() < inputCount) {
         const auto value = std::bit_cast<Value>(static_cast<Bits>(random()));
         if (std::isfinite(value) && value != 0) values.push_back(value);
-    }
-    return values;
-}
-
-// Within 10% of centre, either sign: the report's single-precision roots are near
-// -0.025 and -40.
-template <typename Value>
-std::vector<Value> valuesNear(Value centre, std::uint64_t seed) {
-    std::mt19937_64 random(seed);
-    std::uniform_real_distribution<Value> spread(Value(0.9) * centre, Value(1.1) * centre);
-    std::vector<Value> values;
-    for (std::size_t i = 0; i < inputCount; ++i) {
-        values.push_back(i % 2 == 0 ? spread(random) : -spread(random));
     }
     return values;
 }

@@ -24,6 +24,7 @@
 #include <double-conversion/double-conversion.h>
 #endif
 
+#include "bench/bench_inputs.h"
 #include "bench/peer_ratios.h"
 
 #include "report_output/fixed_field.h"
@@ -158,20 +159,9 @@ void SnprintfText(benchmark::State& state) {
 }
 BENCHMARK(SnprintfText);
 
-// Fields over many values: a power of two of them, so that the next index is a mask.
-constexpr std::size_t inputCount = 1024;
-
-// Within 10% of centre, either sign.
-template <typename Float>
-std::vector<Float> valuesNear(Float centre, std::uint64_t seed) {
-    std::mt19937_64 random(seed);
-    std::uniform_real_distribution<Float> spread(Float(0.9) * centre, Float(1.1) * centre);
-    std::vector<Float> values;
-    for (std::size_t i = 0; i < inputCount; ++i) {
-        values.push_back(i % 2 == 0 ? spread(random) : -spread(random));
-    }
-    return values;
-}
+// Fields over many values.
+using roots_bench::inputCount;
+using roots_bench::valuesNear;
 
 template <typename Float, typename Write>
 void runEach(benchmark::State& state, const std::vector<Float>& values, Write write) {
