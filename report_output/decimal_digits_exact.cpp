@@ -4,19 +4,22 @@
 #include "report_output/decimal_digits_exact.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cfloat>
 #include <cstdint>
 #include <limits>
 
 #include "report_output/decimal_digits_results.h"
+#include "report_output/decimal_digits_scaling.h"
 
 namespace zolvex::report_output::detail {
 namespace {
 
-// The largest n with base^n below 2^bits. 5, 32 -> 13; 10, 32 -> 9.
-constexpr int largestPowerBelow(std::uint64_t base, int bits) {
+// The largest n with 10^n below 2^bits, for bits below 64. 32 -> 9.
+constexpr int largestPowerOfTenBelow(int bits) {
+    assert(bits >= 1 && bits < 64);
     int n = 0;
-    for (std::uint64_t power = base; power < (std::uint64_t{1} << bits); power *= base) ++n;
+    for (std::uint64_t power = 10; power < (std::uint64_t{1} << bits); power *= 10) ++n;
     return n;
 }
 
@@ -36,8 +39,8 @@ constexpr int bigLimbCount = (maxIntegerBits + limbBits - 1) / limbBits;
 static_assert((DBL_MAX_EXP - DBL_MANT_DIG) / limbBits + 3 <= bigLimbCount);
 
 // The largest power of five that one limb multiplies by, and of ten that it divides by.
-constexpr int fivesPerFactor = largestPowerBelow(5, limbBits);
-constexpr int digitsPerGroup = largestPowerBelow(10, limbBits);
+constexpr int fivesPerFactor = largestPowerOfFiveBelow(limbBits);
+constexpr int digitsPerGroup = largestPowerOfTenBelow(limbBits);
 static_assert(fivesPerFactor == 13 && digitsPerGroup == 9);
 
 constexpr std::uint32_t power(std::uint32_t base, int n) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "report_output/decimal_digits.h"
+#include "report_output/decimal_digits_scaling.h"
 #include "report_output/field_characters.h"
 #include "report_output/fixed_field.h"
 
@@ -26,14 +27,9 @@ static_assert(choiceFractionDigits(0.0f) == 9 && choiceFractionDigits(0.0) == 17
 
 // The largest q for which a double holds 10^q = 2^q * 5^q exactly: 5^q fits its
 // significand.
-constexpr int largestExactPowerOfTen() {
-    constexpr std::uint64_t significandLimit = std::uint64_t{1}
-                                               << std::numeric_limits<double>::digits;
-    int q = 0;
-    for (std::uint64_t power = 5; power < significandLimit; power *= 5) ++q;
-    return q;
-}
-static_assert(largestExactPowerOfTen() == 22);
+constexpr int largestExactPowerOfTen =
+    detail::largestPowerOfFiveBelow(std::numeric_limits<double>::digits);
+static_assert(largestExactPowerOfTen == 22);
 
 // text, then blanks up to w; asterisks when the text does not fit.
 void leftAlignedOrAsterisks(char* out, int w, std::string_view text) {
@@ -140,7 +136,7 @@ bool chooseAndLayOut(Float value, int w, int d, int e, char* out) {
 bool plainlyExponentForm(double magnitude, int d) {
     if (magnitude < 0.09) return true;
     // 10^(d+1) is computed exactly, or the test is left to the digits.
-    if (d + 1 > largestExactPowerOfTen()) return false;
+    if (d + 1 > largestExactPowerOfTen) return false;
     double limit = 1;
     for (int i = 0; i <= d; ++i) limit *= 10;
     return magnitude >= limit;
@@ -155,9 +151,9 @@ bool leadingNines(const DecimalDigits& digits, int count) {
     return true;
 }
 
-// 10^0 to 10^largestExactPowerOfTen(), each exact.
+// 10^0 to 10^largestExactPowerOfTen, each exact.
 constexpr auto exactPowersOfTen = [] {
-    std::array<double, largestExactPowerOfTen() + 1> powers{};
+    std::array<double, largestExactPowerOfTen + 1> powers{};
     double power = 1;
     for (double& entry : powers) {
         entry = power;
@@ -186,7 +182,7 @@ template <typename Float>
 bool layOutFromOneRounding(Float value, double magnitude, int w, int d, int e, char* out) {
     const int p = choiceFractionDigits(value);
     const int fixedWidth = w - e - 2;
-    if (d < 1 || d + 2 > p || d > largestExactPowerOfTen() || fixedWidth < d + 2) return false;
+    if (d < 1 || d + 2 > p || d > largestExactPowerOfTen || fixedWidth < d + 2) return false;
     const double powerOfTen = exactPowersOfTen[static_cast<std::size_t>(d)];
 
     const bool fixedBand = magnitude >= 0.1 && magnitude < powerOfTen - 0.5;
