@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/system_specific.h"
+#include "platform/posix/beyond_posix.h"
 
 namespace zolvex::platform::posix {
 namespace {

@@ -12,7 +12,7 @@
 #include <unistd.h>
 
 #include "platform/console_input.h"
-#include "platform/posix/system_specific.h"
+#include "platform/posix/beyond_posix.h"
 #include "platform/posix/terminal_mode.h"
 #include "platform/standard_error.h"
 

@@ -4,8 +4,8 @@
 #include <sys/resource.h>
 #include <sys/time.h>
 
+#include "platform/posix/beyond_posix.h"
 #include "platform/posix/fatal_signals.h"
-#include "platform/posix/system_specific.h"
 #include "platform/posix/terminal_mode.h"
 
 namespace zolvex::platform::posix {

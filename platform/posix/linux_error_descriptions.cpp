@@ -3,7 +3,7 @@
 // library has only strerror_r, which may do both.
 #include <string.h>
 
-#include "platform/posix/system_specific.h"
+#include "platform/posix/beyond_posix.h"
 
 namespace zolvex::platform::posix {
 

@@ -2,7 +2,7 @@
 // context for each processor.
 #include <ucontext.h>
 
-#include "platform/posix/system_specific.h"
+#include "platform/posix/beyond_posix.h"
 
 namespace zolvex::platform::posix {
 namespace {

@@ -2,7 +2,7 @@
 // (dl_iterate_phdr) for a statically linked program as well as a dynamically linked one.
 #include <link.h>
 
-#include "platform/posix/system_specific.h"
+#include "platform/posix/beyond_posix.h"
 
 namespace zolvex::platform::posix {
 namespace {

@@ -4,7 +4,7 @@
 #include <string.h>
 #include <unistd.h>
 
-#include "platform/posix/system_specific.h"
+#include "platform/posix/beyond_posix.h"
 
 namespace zolvex::platform::posix {
 

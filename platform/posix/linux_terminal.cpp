@@ -1,7 +1,7 @@
 // What Linux's terminals hold and answer beyond POSIX's.
 #include <errno.h>
 
-#include "platform/posix/system_specific.h"
+#include "platform/posix/beyond_posix.h"
 
 namespace zolvex::platform::posix {
 

@@ -18,7 +18,7 @@
 #include <charconv>
 #include <string_view>
 
-#include "platform/posix/system_specific.h"
+#include "platform/posix/beyond_posix.h"
 
 namespace zolvex::platform::posix {
 namespace {

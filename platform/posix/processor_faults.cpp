@@ -17,9 +17,9 @@
 
 #include <cstdint>
 
+#include "platform/posix/beyond_posix.h"
 #include "platform/posix/fatal_signals.h"
 #include "platform/posix/fault_safe_walk.h"
-#include "platform/posix/system_specific.h"
 #include "platform/standard_error.h"
 
 namespace zolvex::platform {

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
+#include "platform/posix/beyond_posix.h"
 #include "platform/posix/fault_safe_walk.h"
-#include "platform/posix/system_specific.h"
 #include "platform/stack_walk.h"
 
 namespace zolvex::platform {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/posix/system_specific.h"
+#include "platform/posix/beyond_posix.h"
 #include "platform/standard_error.h"
 #include "platform/standard_output.h"
 

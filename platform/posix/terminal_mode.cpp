@@ -10,7 +10,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "platform/posix/system_specific.h"
+#include "platform/posix/beyond_posix.h"
 
 namespace zolvex::platform::posix {
 namespace {
