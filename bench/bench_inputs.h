@@ -1,5 +1,7 @@
-// The inputs that the formatting benchmarks share.
+// The inputs that the formatting benchmarks share, and the loop that takes them in turn.
 #pragma once
+
+#include <benchmark/benchmark.h>
 
 #include <bit>
 #include <cstddef>
@@ -24,6 +26,18 @@ std::vector<Value> valuesNear(Value centre, std::uint64_t seed) {
         values.push_back(i % 2 == 0 ? spread(random) : -spread(random));
     }
     return values;
+}
+
+// One call of `use` a round, on the next of the values.
+template <typename Value, typename Use>
+void runEach(benchmark::State& state, const std::vector<Value>& values, Use use) {
+    std::size_t i = 0;
+    for (auto _ : state) {
+        use(values[i]);
+        benchmark::ClobberMemory();
+        i = (i + 1) & (inputCount - 1);
+    }
+    state.SetItemsProcessed(state.iterations());
 }
 
 }  // namespace roots_bench

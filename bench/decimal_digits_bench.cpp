@@ -35,6 +35,7 @@ namespace {
 using zolvex::report_output::DigitRequest;
 
 using roots_bench::inputCount;
+using roots_bench::runEach;
 using roots_bench::valuesNear;
 
 template <typename Value>
@@ -64,17 +65,6 @@ struct Request {
     std::chars_format format;  // what the peers are asked for: fixed or scientific
     int precision;             // their digits after the point
 };
-
-template <typename Value, typename Convert>
-void runEach(benchmark::State& state, const std::vector<Value>& values, Convert convert) {
-    std::size_t i = 0;
-    for (auto _ : state) {
-        convert(values[i]);
-        benchmark::ClobberMemory();
-        i = (i + 1) & (inputCount - 1);
-    }
-    state.SetItemsProcessed(state.iterations());
-}
 
 template <typename Value>
 void runDigits(benchmark::State& state, const std::vector<Value>& values, Request r) {

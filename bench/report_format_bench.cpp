@@ -160,19 +160,8 @@ void SnprintfText(benchmark::State& state) {
 BENCHMARK(SnprintfText);
 
 // Fields over many values.
-using roots_bench::inputCount;
+using roots_bench::runEach;
 using roots_bench::valuesNear;
-
-template <typename Float, typename Write>
-void runEach(benchmark::State& state, const std::vector<Float>& values, Write write) {
-    std::size_t i = 0;
-    for (auto _ : state) {
-        write(values[i]);
-        benchmark::ClobberMemory();
-        i = (i + 1) & (inputCount - 1);
-    }
-    state.SetItemsProcessed(state.iterations());
-}
 
 // text right-aligned in w characters, asterisks when it does not fit: what a peer that
 // writes only the number needs to make the field.
