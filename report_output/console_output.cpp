@@ -32,9 +32,15 @@ Status ConsoleOutputDevice::writeRecord(const char* bytes, std::size_t length) {
     return Status::success();
 }
 
+namespace {
+
+// Ready before any code runs, so that no first call has to make them.
+constinit ConsoleOutputDevice device;
+constinit RecordWriter unit(device, consoleOutputUnitNumber, consoleOutputUnitName);
+
+}  // namespace
+
 RecordWriter& consoleOutput() {
-    static ConsoleOutputDevice device;
-    static RecordWriter unit(device, consoleOutputUnitNumber, consoleOutputUnitName);
     return unit;
 }
 

@@ -24,7 +24,7 @@ constexpr int consoleOutputUnitNumber = -1;
 constexpr const char* consoleOutputUnitName = "CONOUT$";
 
 // The console output unit: number -1, name "CONOUT$", on the process's standard output.
-// Made unconnected on the first call; the first statement connects it.
+// Unconnected until the first statement connects it.
 RecordWriter& consoleOutput();
 
 }  // namespace zolvex::report_output

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <new>
 
+#include "platform/heap_array.h"
 #include "report_output/field_characters.h"
 
 namespace zolvex::report_output {
@@ -174,11 +174,11 @@ void layOutFixedNumberInRoom(char* area, unsigned w, unsigned d, const DecimalDi
 }
 
 char* detail::obtainFromHeap(std::size_t length) {
-    return new (std::nothrow) char[length];
+    return platform::allocateHeapArray<char>(length).release();
 }
 
 void detail::releaseToHeap(char* area) {
-    delete[] area;
+    platform::FreeToHeap{}(area);
 }
 
 template <typename Float>

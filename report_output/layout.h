@@ -32,6 +32,10 @@ using Layout = std::span<const LayoutItem>;
 
 namespace layout_notation {
 
+// Never defined and not constexpr: a layout entry that calls it does not compile, and the
+// compiler's message shows the reason passed to it.
+void invalidLayoutEntry(const char* reason);
+
 // A: the whole text item (with a number: its storage bytes).
 inline constexpr LayoutItem A{LayoutItem::Kind::A};
 
@@ -40,13 +44,13 @@ inline constexpr LayoutItem slash{LayoutItem::Kind::slash};
 
 // Fw.d: F(13, 8) is F13.8.
 consteval LayoutItem F(unsigned width, unsigned fractionDigits) {
-    if (width < 1 || fractionDigits > 255) throw "F needs w >= 1 and d <= 255";
+    if (width < 1 || fractionDigits > 255) invalidLayoutEntry("F needs w >= 1 and d <= 255");
     return {LayoutItem::Kind::F, 1, width, static_cast<std::uint8_t>(fractionDigits)};
 }
 
 // A repeat count other than 1: repeat(2, F(13, 8)) is 2F13.8.
 consteval LayoutItem repeat(unsigned count, LayoutItem item) {
-    if (count < 1) throw "a repeat count is at least 1";
+    if (count < 1) invalidLayoutEntry("a repeat count is at least 1");
     item.repeat = count;
     return item;
 }

@@ -2,7 +2,6 @@
 
 #include <cstring>
 #include <limits>
-#include <new>
 #include <utility>
 
 #include "report_output/message_numbers.h"
@@ -17,15 +16,10 @@ constexpr std::string_view terminator = "\r\n";
 
 }  // namespace
 
-RecordWriter::RecordWriter(RecordDevice& device, int unitNumber, const char* unitName)
-    : device_(device), unitNumber_(unitNumber), unitName_(unitName) {}
-
-RecordWriter::~RecordWriter() = default;
-
 // Storage for `capacity` characters holding the record so far; false, with the old storage
 // kept, when none can be had.
 bool RecordWriter::growRecord(std::size_t capacity) {
-    std::unique_ptr<char[]> larger(new (std::nothrow) char[capacity]);
+    platform::HeapArray<char> larger = platform::allocateHeapArray<char>(capacity);
     if (larger == nullptr) return false;
     if (length_ > 0) std::memcpy(larger.get(), record_.get(), length_);
     record_ = std::move(larger);

@@ -5,9 +5,9 @@
 
 #include <cassert>
 #include <cstddef>
-#include <memory>
 #include <string_view>
 
+#include "platform/heap_array.h"
 #include "platform/lock.h"
 #include "report_output/status.h"
 
@@ -16,19 +16,24 @@ namespace zolvex::report_output {
 // Where a RecordWriter delivers its records: the console output, or a capture in tests.
 class RecordDevice {
   public:
-    virtual ~RecordDevice() = default;
     // Called by the first statement of the run; nothing is written.
     virtual Status connect() = 0;
     // One finished record with its CR LF, in one write.
     virtual Status writeRecord(const char* bytes, std::size_t length) = 0;
+
+  protected:
+    // A unit only uses its device, which the unit's owner keeps: no one deletes a device
+    // through this class.
+    ~RecordDevice() = default;
 };
 
 // An output unit: its device, its number and name for the error report, and the record
 // being built. Only a Statement writes to it.
 class RecordWriter {
   public:
-    RecordWriter(RecordDevice& device, int unitNumber, const char* unitName);
-    ~RecordWriter();
+    // Nothing is done at run time: a unit defined at namespace scope is constinit.
+    constexpr RecordWriter(RecordDevice& device, int unitNumber, const char* unitName)
+        : device_(device), unitNumber_(unitNumber), unitName_(unitName) {}
     RecordWriter(const RecordWriter&) = delete;
     RecordWriter& operator=(const RecordWriter&) = delete;
 
@@ -58,7 +63,7 @@ class RecordWriter {
     const char* unitName_;
     platform::Lock statementLock_;
     bool connected_ = false;
-    std::unique_ptr<char[]> record_;  // length_ characters, then room for CR LF
+    platform::HeapArray<char> record_;  // length_ characters, then room for CR LF
     std::size_t length_ = 0;
     std::size_t capacity_ = 0;
 };

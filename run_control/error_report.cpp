@@ -55,12 +55,13 @@ void appendFilledText(ReportText& text, std::string_view pattern,
         const char kind = pattern[at + 1];
         if (pattern[at] != '%' || (kind != 'd' && kind != 'i' && kind != 's')) continue;
         if (next == inserts.end()) break;
-        text.append(pattern.substr(copiedUpTo, at - copiedUpTo));
+        text.append({pattern.data() + copiedUpTo, at - copiedUpTo});
         appendInsert(text, *next++);
         copiedUpTo = at + 2;
         ++at;
     }
-    text.append(pattern.substr(copiedUpTo));
+    pattern.remove_prefix(copiedUpTo);
+    text.append(pattern);
 }
 
 // "zolvex: No space left on device", or entry 504's text when the platform has no
@@ -136,7 +137,9 @@ void writeWithTraceback(std::string_view messageLines, const void* faultContext)
     ReportText whole = lease.reportText();
     whole.append(messageLines);
     lease.appendTraceback(whole, faultContext);
-    write(whole.view().substr(messageLines.size()));
+    std::string_view traceback = whole.view();
+    traceback.remove_prefix(messageLines.size());
+    write(traceback);
 }
 
 void report(int number, std::initializer_list<ReportInsert> inserts, int osErrorCode,

@@ -115,14 +115,13 @@ void initializeFloatingPointEnvironment() {
 #endif
 }
 
-const ProcessorIdentity& processorIdentity() {
-    static const ProcessorIdentity identity = askProcessor();
-    return identity;
+ProcessorIdentity processorIdentity() {
+    return askProcessor();
 }
 
 void setFlushToZero() {
 #if ZOLVEX_X86
-    const ProcessorIdentity& identity = processorIdentity();
+    const ProcessorIdentity identity = processorIdentity();
     bool intel = std::strcmp(identity.vendor, "GenuineIntel") == 0;
     std::uint32_t modes = mxcsrFlushToZero;
     if (intel && identity.sse2 && identity.denormalsAreZeroSupported) {

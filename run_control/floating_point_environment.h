@@ -14,8 +14,9 @@ struct ProcessorIdentity {
 // Clears the exception flags, masks every exception and turns both denormal modes off.
 void initializeFloatingPointEnvironment();
 
-// Asks the processor once; later calls give the same answer.
-const ProcessorIdentity& processorIdentity();
+// What the processor says of itself, asked anew on every call (the run asks once, when its
+// routine turns flush-to-zero on).
+ProcessorIdentity processorIdentity();
 
 // Denormal results become zero; on Intel processors of the SSE2 generation that
 // support it, denormal operands count as zero too.

@@ -1,9 +1,7 @@
 #include "run_control/key_wait.h"
 
-#include <memory>
-#include <new>
-
 #include "platform/console_input.h"
+#include "platform/heap_array.h"
 #include "platform/lock.h"
 #include "run_control/console_event.h"
 #include "run_control/key_classification.h"
@@ -52,8 +50,9 @@ Look lookAtConsoleInput() {
         platform::ConsoleInputEvent room[fixedRoomSize];
         found = examinePending(room, pending);
     } else {
-        const std::unique_ptr<platform::ConsoleInputEvent[]> room(
-            new (std::nothrow) platform::ConsoleInputEvent[static_cast<std::size_t>(pending)]);
+        const platform::HeapArray<platform::ConsoleInputEvent> room =
+            platform::allocateHeapArray<platform::ConsoleInputEvent>(
+                static_cast<std::size_t>(pending));
         found = room != nullptr && examinePending(room.get(), pending);
     }
     return found ? Look::keystroke : Look::noKeystroke;

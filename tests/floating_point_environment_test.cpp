@@ -59,8 +59,7 @@ TEST(FloatingPointEnvironment, EveryExceptionMaskedWithDoublePrecision) {
 }
 
 TEST(FloatingPointEnvironment, DenormalsAreZeroOnlyOnIntelWithSupport) {
-    const ProcessorIdentity& identity = processorIdentity();
-    EXPECT_EQ(&identity, &processorIdentity()) << "the processor is asked once";
+    const ProcessorIdentity identity = processorIdentity();
     EXPECT_EQ(std::strlen(identity.vendor), 12u);
     EXPECT_TRUE(identity.sse2);  // every x86-64 processor has it
 

@@ -2,10 +2,8 @@
 // key that ends the wait stays pending for whatever reads the console next.
 #include <windows.h>
 
-#include <memory>
-#include <new>
-
 #include "platform/console_input.h"
+#include "platform/heap_array.h"
 
 namespace zolvex::platform {
 
@@ -67,10 +65,10 @@ long countConsoleInputEvents() {
 long peekConsoleInputEvents(ConsoleInputEvent* room, long capacity) {
     if (consoleInput == INVALID_HANDLE_VALUE || capacity <= 0) return consoleInputFailed;
     INPUT_RECORD recordsHere[recordsOnStack];
-    std::unique_ptr<INPUT_RECORD[]> recordsOnHeap;
+    HeapArray<INPUT_RECORD> recordsOnHeap;
     INPUT_RECORD* records = recordsHere;
     if (capacity > recordsOnStack) {
-        recordsOnHeap.reset(new (std::nothrow) INPUT_RECORD[capacity]);
+        recordsOnHeap = allocateHeapArray<INPUT_RECORD>(static_cast<std::size_t>(capacity));
         if (!recordsOnHeap) return consoleInputFailed;
         records = recordsOnHeap.get();
     }
