@@ -9,6 +9,9 @@
 // Longer requests take a 256-bit power and at most 37 digits, unless |v| scaled to them
 // is an integer, whose digits need no rounding. A fraction request that keeps no digit
 // of |v| needs none generated: zero, or a 1 in its last place past a half.
+//
+// roundToPlaces: a binary32 value rounded to a few fraction digits as whole numbers, from
+// one exact product of its significand with 10^d.
 #include "report_output/decimal_digits.h"
 
 #include <algorithm>
@@ -465,6 +468,35 @@ DecimalDigits toDecimalDigits(double value, DigitRequest request) noexcept {
 // Every binary32 value is exactly a binary64 value: the same exact expansion.
 DecimalDigits toDecimalDigits(float value, DigitRequest request) noexcept {
     return digitsOf(static_cast<double>(value), request);
+}
+
+// |v| * 10^d = m * 10^d * 2^-shift for the significand m < 2^24 of a binary32 value below
+// 2^23 (shift >= 1). For d <= 12, m * 10^d < 2^24 * 10^12 < 2^64 is an exact integer whose
+// low `shift` bits are the exact fraction of |v| * 10^d: a shift rounds it, with the bits
+// below the half bit telling a tie from more, and no power of ten is rounded. The integer
+// part of |v| is m >> shift, and the rounded value lies between it and one more, times 10^d.
+//   0.125f = 2^23 * 2^-26, 2 places: 2^23 * 100 >> 26 = 12 and exactly a half -> 12
+RoundedToPlaces roundToPlaces(float value, int d) noexcept {
+    constexpr int binary32Bias = 150;  // |v| = m * 2^(biasedExponent - 150)
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    const int biasedExponent = static_cast<int>((bits >> 23) & 0xff);
+    const bool negative = (bits >> 31) != 0;
+    if (biasedExponent >= binary32Bias || d < 0 || d > RoundedToPlaces::maxPlaces) {
+        return {0, 0, negative, false};
+    }
+    const std::uint64_t fraction = bits & ((1u << 23) - 1);
+    const std::uint64_t significand = biasedExponent == 0 ? fraction : fraction | (1u << 23);
+    const int shift = binary32Bias - std::max(biasedExponent, 1);
+    const std::uint64_t scaled = significand * pow10U64[d];
+    // Past 63 places |v| * 10^d < 2^24 * 10^12 * 2^-64 < 1: it rounds to 1 only above a half.
+    const std::uint64_t rounded = shift <= 63
+                                      ? roundedInteger(scaled, shift, 0, 0, true)
+                                      : (shift == 64 && scaled > (std::uint64_t{1} << 63) ? 1 : 0);
+    const std::uint64_t truncated = significand >> std::min(shift, 63);
+    const std::uint64_t fractionDigits = rounded - truncated * pow10U64[d];
+    const bool carried = fractionDigits == pow10U64[d];
+    return {carried ? 0 : fractionDigits, static_cast<std::uint32_t>(truncated + (carried ? 1 : 0)),
+            negative, true};
 }
 
 }  // namespace zolvex::report_output

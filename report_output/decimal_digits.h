@@ -43,6 +43,22 @@ struct DecimalDigits {
 DecimalDigits toDecimalDigits(float value, DigitRequest request) noexcept;
 DecimalDigits toDecimalDigits(double value, DigitRequest request) noexcept;
 
+// A binary32 value rounded to d fraction digits, to nearest with ties to even on the
+// exact value, as two whole numbers: for a field that writes the digits itself.
+//   -0.0250148773193359375f, 8 -> negative, 0 and 2501488;  9.996f, 2 -> 10 and 0
+struct RoundedToPlaces {
+    static constexpr int maxPlaces = 12;
+
+    std::uint64_t fractionDigits;  // the d digits after the point, as a number below 10^d
+    std::uint32_t integerPart;
+    bool negative;  // the sign bit
+    // False for NaN, infinity, |v| >= 2^23 and d outside 0 to maxPlaces: ask
+    // toDecimalDigits. The numbers are then 0.
+    bool inRange;
+};
+
+RoundedToPlaces roundToPlaces(float value, int d) noexcept;
+
 // Rounds `digits`, the digits of some v to more places, to what toDecimalDigits(v,
 // request) gives: rounding them again is rounding v once, except where the digits
 // dropped now are exactly a half, which the first rounding may have made from either

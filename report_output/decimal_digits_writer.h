@@ -1,8 +1,9 @@
 // The digit writer of the digit generator: an integer of up to 37 decimal digits as
 // exactly that many ASCII digits, 7, 3 -> "007", by fixed-size stores of eight digits at
-// a time and products in place of divisions. Its functions belong to the one file that
-// includes it, decimal_digits.cpp (an unnamed namespace), whose paths inline them: the
-// compiler weighs them there as that file's own helpers.
+// a time and products in place of divisions. Its functions belong to each file that
+// includes it (an unnamed namespace): decimal_digits.cpp, and fixed_field.cpp, which
+// writes the digits of a rounded binary32 value straight into its field. Their paths
+// inline them: the compiler weighs them there as that file's own helpers.
 #pragma once
 
 #include <bit>

@@ -1,12 +1,15 @@
 #include "report_output/fixed_field.h"
 
 #include <algorithm>
+#include <bit>
 #include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 
 #include "platform/heap_array.h"
+#include "report_output/decimal_digits_writer.h"
 #include "report_output/field_characters.h"
 
 namespace zolvex::report_output {
@@ -35,10 +38,56 @@ void layOutInfinity(char* out, unsigned w, bool negative) {
     if (negative) out[start - 1] = '-';
 }
 
-// `room`: out is the fixed area, with room past the field.
+// The usual binary32 field, from the two whole numbers of its rounded value, each written
+// as eight-digit words that end where its digits end: blanks over the field, the fraction
+// digits at its end, then the integer part's word over the eight places before the point,
+// its leading zeros turned to blanks (all but a lone "0") and the blank before its digits
+// to the sign. Nothing is read back. False for an integer part of eight digits, which
+// leaves the sign no place in the word.
+//   -39.97498321533203125f, F13.5: "97498" at the end, "     -39" before the point
+bool layOutRoundedInRoom(char* field, unsigned w, unsigned d, const RoundedToPlaces& rounded) {
+    using detail::eightDigits;
+    using detail::pow10_8;
+    using detail::storeEight;
+    static_assert(RoundedToPlaces::maxPlaces <= 16, "the fraction digits fit two words");
+    static_assert(FixedField::roomBeforeField >= 8 && fixedLayoutRoom >= 64);
+    if (rounded.integerPart >= 10000000) return false;  // seven digits and the sign
+    // A zero result has no sign. The sign is as likely as not: it is data, never a branch.
+    const bool negative = rounded.negative & ((rounded.integerPart | rounded.fractionDigits) != 0);
+    constexpr std::uint64_t zeros = 0x3030303030303030u;
+    const std::uint64_t integerText = eightDigits(rounded.integerPart);  // first digit lowest
+    const int leadingZeros = std::countr_zero(integerText ^ zeros) / 8;  // 8 for 0
+    const int integerDigits = 8 - leadingZeros;
+    const bool loneZero = integerDigits == 0 && w > d + 1 && !(w == d + 2 && negative);
+    const int kept = integerDigits + (loneZero ? 1 : 0);  // at most 7
+    if (d + 1 + static_cast<unsigned>(kept) + (negative ? 1 : 0) > w) {
+        writeAsterisks(field, w);
+        return true;
+    }
+
+    // '0' - 0x10 is ' ', and ' ' + 0x0d is '-'.
+    const std::uint64_t blanked = ~std::uint64_t{0} >> (8 * kept);
+    std::uint64_t integerWord = integerText - (blanked & 0x1010101010101010u);
+    integerWord += (std::uint64_t{0x0d} << (8 * (7 - kept))) & (0 - std::uint64_t{negative});
+
+    std::memset(field, ' ', 64);
+    if (d <= 8) {
+        storeEight(field + w - 8, eightDigits(rounded.fractionDigits));
+    } else {
+        const std::uint64_t high = rounded.fractionDigits / pow10_8;
+        storeEight(field + w - 16, eightDigits(high));
+        storeEight(field + w - 8, eightDigits(rounded.fractionDigits - high * pow10_8));
+    }
+    char* const point = field + w - d - 1;
+    storeEight(point - 8, integerWord);
+    *point = '.';
+    return true;
+}
+
+// Every field, from the digit generator's digits. Out of line: the usual binary32 field
+// then keeps its few values in registers, with no frame for the digits.
 template <typename Float>
-void layOutField(char* out, Float value, unsigned w, unsigned d, bool room) {
-    if (w == 0) return;
+[[gnu::noinline]] void layOutFromDigits(char* out, Float value, unsigned w, unsigned d, bool room) {
     // Counts past 2^30 are cut to 2^30: either way the request is for more than 37
     // digits, so the same first 37 come back and every later one is "0".
     constexpr unsigned countLimit = 1u << 30;
@@ -56,6 +105,19 @@ void layOutField(char* out, Float value, unsigned w, unsigned d, bool room) {
             if (room) return layOutFixedNumberInRoom(out, w, d, digits);
             return layOutFixedNumber(out, w, d, digits);
     }
+}
+
+// `room`: out is in the fixed area, with room before the field and past it.
+template <typename Float>
+void layOutField(char* out, Float value, unsigned w, unsigned d, bool room) {
+    if (w == 0) return;
+    if constexpr (std::is_same_v<Float, float>) {
+        if (room && d <= RoundedToPlaces::maxPlaces) {
+            const RoundedToPlaces rounded = roundToPlaces(value, static_cast<int>(d));
+            if (rounded.inRange && layOutRoundedInRoom(out, w, d, rounded)) return;
+        }
+    }
+    layOutFromDigits(out, value, w, d, room);
 }
 
 // 2*max(w + 2, d + 2) + 4, or 0 when that does not fit a size_t (a 32-bit size_t and
@@ -182,20 +244,20 @@ void detail::releaseToHeap(char* area) {
 }
 
 template <typename Float>
-FixedField::FixedField(Float value, unsigned w, unsigned d, WorkAreaSource source)
-    : width_(w), source_(source) {
+FixedField::FixedField(Float value, unsigned w, unsigned d, WorkAreaSource source) : width_(w) {
     if (w > maxLocalWidth || d > maxLocalFractionDigits) {
         const std::size_t areaLength = perCallAreaLength(w, d);
-        if (areaLength != 0) perCallArea_ = source_.obtain(areaLength);
+        if (areaLength != 0) perCallArea_ = source.obtain(areaLength);
         if (perCallArea_ == nullptr) {
             lacksWorkArea_ = true;
             return;
         }
+        release_ = source.release;
     }
     if (perCallArea_ != nullptr) {
         layOutField(perCallArea_, value, w, d, false);
     } else {
-        layOutField(local_, value, w, d, true);
+        layOutField(local_ + roomBeforeField, value, w, d, true);
     }
 }
 

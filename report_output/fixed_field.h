@@ -31,6 +31,9 @@ inline WorkAreaSource heapWorkArea() {
     return {detail::obtainFromHeap, detail::releaseToHeap};
 }
 
+// The room that layOutFixedNumberInRoom needs from the start of its field.
+inline constexpr std::size_t fixedLayoutRoom = 128;
+
 // The characters of one field. Returned by formatFixed only as a temporary (never
 // copied or moved), so the fixed work area stays inside the caller's frame.
 class FixedField {
@@ -39,10 +42,13 @@ class FixedField {
     // allocate nothing.
     static constexpr unsigned maxLocalWidth = 61;
     static constexpr unsigned maxLocalFractionDigits = 62;
-    static constexpr std::size_t localAreaLength = 128;
+    // In the fixed area the field starts this far in, so that an eight-character word
+    // that ends anywhere in the field stays in the area, and has fixedLayoutRoom after it.
+    static constexpr std::size_t roomBeforeField = 8;
+    static constexpr std::size_t localAreaLength = roomBeforeField + fixedLayoutRoom;
 
     ~FixedField() {
-        if (perCallArea_ != nullptr) source_.release(perCallArea_);
+        if (perCallArea_ != nullptr) release_(perCallArea_);
     }
     FixedField(const FixedField&) = delete;
     FixedField& operator=(const FixedField&) = delete;
@@ -66,12 +72,15 @@ class FixedField {
     template <typename Float>
     FixedField(Float value, unsigned w, unsigned d, WorkAreaSource source);
 
-    const char* characters() const { return perCallArea_ != nullptr ? perCallArea_ : local_; }
+    const char* characters() const {
+        return perCallArea_ != nullptr ? perCallArea_ : local_ + roomBeforeField;
+    }
 
     unsigned width_;
     bool lacksWorkArea_ = false;
-    WorkAreaSource source_;
+    // The per-call area and the release that gives it back, set only when one is taken.
     char* perCallArea_ = nullptr;
+    void (*release_)(char* area) = nullptr;
     char local_[localAreaLength];
 };
 
@@ -89,7 +98,6 @@ void layOutFixedNumber(char* out, unsigned w, unsigned d, const DecimalDigits& d
 // The same field at the start of an area of fixedLayoutRoom characters, for w up to
 // FixedField::maxLocalWidth: the characters of the area past the field's w are left
 // undefined. With that room the usual field is placed by a few moves of fixed length.
-inline constexpr std::size_t fixedLayoutRoom = FixedField::localAreaLength;
 void layOutFixedNumberInRoom(char* area, unsigned w, unsigned d, const DecimalDigits& digits);
 
 }  // namespace zolvex::report_output

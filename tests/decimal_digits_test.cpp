@@ -332,6 +332,49 @@ TEST(DecimalDigits, RoundingAgainToFewerPlacesIsRoundingOnce) {
     }
 }
 
+// The whole numbers of a binary32 value rounded to d places; verify-digits checks every
+// value. Ties go to the even last digit, a carry moves into the integer part, and a
+// value too large or not finite is left to toDecimalDigits.
+TEST(DecimalDigits, RoundsBinary32ToPlacesAsWholeNumbers) {
+    struct Places {
+        float value;
+        int d;
+        RoundedToPlaces expected;
+    };
+    constexpr float largestBelowOne = 0x1.fffffep-1f;  // 0.999999940395...
+    constexpr float largestInRange = 0x1.fffffep22f;   // 8388607.5
+    const Places table[] = {
+        {-0.0250148773193359375f, 8, {2501488, 0, true, true}},
+        {0.125f, 2, {12, 0, false, true}},  // a tie, to the even 2
+        {0.375f, 2, {38, 0, false, true}},  // a tie, to the even 8
+        {2.5f, 0, {0, 2, false, true}},
+        {3.5f, 0, {0, 4, false, true}},
+        {9.996f, 2, {0, 10, false, true}},  // the carry
+        {largestBelowOne, 6, {0, 1, false, true}},
+        {largestBelowOne, 8, {99999994, 0, false, true}},
+        {largestInRange, 1, {5, 8388607, false, true}},
+        {largestInRange, 0, {0, 8388608, false, true}},  // a tie, to the even 8388608
+        {0.1f, 12, {100000001490, 0, false, true}},
+        {-0.004f, 2, {0, 0, true, true}},  // rounds to zero, keeps the sign bit
+        {-0.0f, 5, {0, 0, true, true}},
+        {6e-13f, 12, {1, 0, false, true}},  // below 2^-40: 64 places of fraction
+        {4e-13f, 12, {0, 0, false, true}},
+        {0x1p-149f, 12, {0, 0, false, true}},  // the smallest subnormal
+        {0x1p23f, 2, {0, 0, false, false}},
+        {0.5f, RoundedToPlaces::maxPlaces + 1, {0, 0, false, false}},
+        {-std::numeric_limits<float>::infinity(), 2, {0, 0, true, false}},
+        {std::numeric_limits<float>::quiet_NaN(), 2, {0, 0, false, false}},
+    };
+    for (const Places& p : table) {
+        SCOPED_TRACE(std::to_string(p.value) + " at " + std::to_string(p.d));
+        const RoundedToPlaces actual = roundToPlaces(p.value, p.d);
+        EXPECT_EQ(actual.inRange, p.expected.inRange);
+        EXPECT_EQ(actual.negative, p.expected.negative);
+        EXPECT_EQ(actual.integerPart, p.expected.integerPart);
+        EXPECT_EQ(actual.fractionDigits, p.expected.fractionDigits);
+    }
+}
+
 // A strided sample of what verify-digits checks in full.
 TEST(DecimalDigits, AgreesWithTheOracleOnASampleOfBinary32) {
     std::string firstMismatch;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -189,6 +190,56 @@ TEST(FixedField, AgreesWithPrintfWhereBothApply) {
         ++compared;
     }
     EXPECT_GT(compared, 1000);
+}
+
+// Fw.d as snprintf's "%#.*f" gives the number, made into the field: a zero result loses
+// its sign, a lone "0" before the point goes when the field has no room for it, and a
+// number that still does not fit is asterisks.
+std::string printfField(double value, unsigned w, unsigned d) {
+    char printed[128];
+    std::snprintf(printed, sizeof printed, "%#.*f", int(d), value);
+    std::string number = printed;
+    if (number[0] == '-' && number.find_first_of("123456789") == std::string::npos) {
+        number.erase(0, 1);
+    }
+    const std::size_t zero = number[0] == '-' ? 1 : 0;
+    if (number.size() > w && number.compare(zero, 2, "0.") == 0) number.erase(zero, 1);
+    if (number.size() > w) return std::string(w, '*');
+    return std::string(w - number.size(), ' ') + number;
+}
+
+// binary32 fields below 2^23 with up to 12 fraction digits, written from the two whole
+// numbers of the rounded value: at the edges of that way (the sign in the first place of
+// the integer part's word, seven integer digits, the largest value, twelve places, 64
+// places of binary fraction), then a sample of values and widths, at the width of the
+// number and around it, against snprintf.
+TEST(FixedField, Binary32FieldsFromWholeNumbersAgreeWithPrintf) {
+    expectFields({
+        {-1234567.0, single, 10, 1, "-1234567.0"},
+        {-1234567.0, single, 9, 1, "*********"},
+        {8388607.5, single, 10, 1, " 8388607.5"},
+        {8388607.5, single, 10, 0, "  8388608."},  // a tie, to even
+        {0.99999994039535522, single, 10, 6, "  1.000000"},
+        {-0.99999994039535522, single, 10, 8, "-.99999994"},
+        {0.1, single, 15, 12, " 0.100000001490"},
+        {-6e-13, single, 15, 12, "-0.000000000001"},
+        {-4e-13, single, 15, 12, " 0.000000000000"},
+        {-0.0, single, 2, 0, "0."},
+    });
+
+    std::mt19937_64 random(20250117);
+    for (int i = 0; i < 200000; ++i) {
+        // Binary exponents from -46 up to 22, and every significand.
+        const auto bits = static_cast<std::uint32_t>((random() % (69u << 23)) + (81u << 23)) |
+                          (random() % 2 == 0 ? 0x80000000u : 0u);
+        const float value = std::bit_cast<float>(bits);
+        const unsigned d = static_cast<unsigned>(random() % 13);
+        char printed[64];
+        const int length = std::snprintf(printed, sizeof printed, "%#.*f", int(d), double(value));
+        const unsigned w = static_cast<unsigned>(std::clamp(length - 2 + int(random() % 5), 1, 61));
+        ASSERT_EQ(std::string(formatFixed(value, w, d).text()), printfField(value, w, d))
+            << std::hexfloat << value << " F" << w << "." << d;
+    }
 }
 
 // The per-call area of a wide field: its size, its release, and the field without one.

@@ -1,6 +1,7 @@
-// Checking toDecimalDigits against an oracle of its own: the exact expansion from
-// std::to_chars, rounded by a small string routine. Used by verify-digits over every
-// binary32 value and random binary64 values, and by the unit tests over a sample.
+// Checking toDecimalDigits, and roundToPlaces for binary32, against an oracle of its own:
+// the exact expansion from std::to_chars, rounded by a small string routine. Used by
+// verify-digits over every binary32 value and random binary64 values, and by the unit
+// tests over a sample.
 #pragma once
 
 #include <atomic>
@@ -34,7 +35,8 @@ struct CheckCounts {
 
 using MismatchSink = std::function<void(const std::string&)>;
 
-// Every binary32 bit pattern first, first + stride, ... below last, for every request.
+// Every binary32 bit pattern first, first + stride, ... below last, for every request,
+// and roundToPlaces at 0 to RoundedToPlaces::maxPlaces places.
 CheckCounts checkBinary32(std::uint64_t first, std::uint64_t last, std::uint64_t stride,
                           const MismatchSink& sink);
 
