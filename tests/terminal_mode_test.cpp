@@ -134,6 +134,14 @@ TEST(TerminalMode, EndGivesBackTheWaitsSettingsAsTheUserHadThem) {
              return mode;
          },
          [](const termios& user) { return user; }},
+        {"echo and flow control turned on, line editing left off: still the saved ones",
+         [](const termios& user) {
+             termios mode = keyWaitModeOver(user);
+             mode.c_lflag |= ECHO;
+             mode.c_iflag |= IXON;
+             return mode;
+         },
+         [](const termios& user) { return user; }},
         {"the user's settings put back with other flags: that is the user's mode now",
          [](const termios& user) {
              termios mode = user;
