@@ -323,11 +323,12 @@ TEST(RootsOnTheTerminal, WaitsOnAStandardStreamWhenItMayOpenNoMoreDescriptors) {
     const struct {
         const char* name;
         int standardInput;
-        bool outputOnTheTerminal;
+        bool outputOnTheTerminal, errorsOnTheTerminal;
     } cases[] = {
-        {"every stream the terminal", PtyOptions::terminal, true},
-        {"standard output the terminal", devNull.fd, true},
-        {"no stream the terminal", devNull.fd, false},
+        {"every stream the terminal", PtyOptions::terminal, true, false},
+        {"standard output the terminal", devNull.fd, true, false},
+        {"standard error alone the terminal", devNull.fd, false, true},
+        {"no stream the terminal", devNull.fd, false, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -335,16 +336,19 @@ TEST(RootsOnTheTerminal, WaitsOnAStandardStreamWhenItMayOpenNoMoreDescriptors) {
         PtyOptions options;
         options.standardInput = c.standardInput;
         if (!c.outputOnTheTerminal) options.standardOutput = output.writeEnd;
-        options.standardError = errors.writeEnd;
+        if (!c.errorsOnTheTerminal) options.standardError = errors.writeEnd;
         options.setUpChild = [] { limitResource(RLIMIT_NOFILE, 3); };
         PtySession session(program, options);
         ASSERT_TRUE(session.started()) << session.failure();
         output.closeWrite();
         errors.closeWrite();
-        if (c.outputOnTheTerminal) {
+        if (c.outputOnTheTerminal || c.errorsOnTheTerminal) {
             pressKeyAndExpectNormalEnd(session);
             EXPECT_EQ(session.terminalMode(), session.initialTerminalMode());
             EXPECT_EQ(readAll(errors.readEnd), "");
+            if (c.errorsOnTheTerminal) {
+                EXPECT_EQ(session.screen(), "") << "a warning";
+            }
             continue;
         }
         EXPECT_EQ(readUntil(errors.readEnd, "\r\n"), noKeyWarning);
