@@ -33,6 +33,20 @@ bool examinePending(platform::ConsoleInputEvent* room, long pending) {
     return anyKeystroke(room, copied);
 }
 
+// A backlog for which the heap has no room is examined as far as the room on the stack
+// reaches, oldest first: a keystroke among those records is waiting all the same, so the
+// wait never depends on the heap to see one.
+bool examineAllPending(long pending) {
+    if (pending > fixedRoomSize) {
+        const platform::HeapArray<platform::ConsoleInputEvent> room =
+            platform::allocateHeapArray<platform::ConsoleInputEvent>(
+                static_cast<std::size_t>(pending));
+        if (room != nullptr) return examinePending(room.get(), pending);
+    }
+    platform::ConsoleInputEvent room[fixedRoomSize];
+    return examinePending(room, pending < fixedRoomSize ? pending : fixedRoomSize);
+}
+
 // One look at the pending input, under the console-input lock.
 Look lookAtConsoleInput() {
     platform::LockHold hold(consoleInputLock);
@@ -45,17 +59,7 @@ Look lookAtConsoleInput() {
     long pending = platform::countConsoleInputEvents();
     if (pending == platform::consoleInputGone) return Look::consoleGone;
     if (pending <= 0) return Look::noKeystroke;
-    bool found = false;
-    if (pending <= fixedRoomSize) {
-        platform::ConsoleInputEvent room[fixedRoomSize];
-        found = examinePending(room, pending);
-    } else {
-        const platform::HeapArray<platform::ConsoleInputEvent> room =
-            platform::allocateHeapArray<platform::ConsoleInputEvent>(
-                static_cast<std::size_t>(pending));
-        found = room != nullptr && examinePending(room.get(), pending);
-    }
-    return found ? Look::keystroke : Look::noKeystroke;
+    return examineAllPending(pending) ? Look::keystroke : Look::noKeystroke;
 }
 
 }  // namespace

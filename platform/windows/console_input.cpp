@@ -37,8 +37,10 @@ ConsoleInputEvent toConsoleInputEvent(const INPUT_RECORD& record) {
     return event;
 }
 
-// Most polls see a handful of pending events; only a long backlog needs the heap.
-constexpr long recordsOnStack = 32;
+// Most polls see a handful of pending events; only a long backlog needs the heap. As
+// many as the keystroke wait examines without the heap fit here, so it never needs the
+// heap to see a key among them.
+constexpr long recordsOnStack = 64;
 
 }  // namespace
 
@@ -69,8 +71,12 @@ long peekConsoleInputEvents(ConsoleInputEvent* room, long capacity) {
     INPUT_RECORD* records = recordsHere;
     if (capacity > recordsOnStack) {
         recordsOnHeap = allocateHeapArray<INPUT_RECORD>(static_cast<std::size_t>(capacity));
-        if (!recordsOnHeap) return consoleInputFailed;
-        records = recordsOnHeap.get();
+        // Without the heap, the oldest records that fit here are copied.
+        if (recordsOnHeap) {
+            records = recordsOnHeap.get();
+        } else {
+            capacity = recordsOnStack;
+        }
     }
     DWORD copied = 0;
     if (!PeekConsoleInputA(consoleInput, records, static_cast<DWORD>(capacity), &copied) ||
