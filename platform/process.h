@@ -17,8 +17,9 @@ void prepareProcess();
 // false. Safe in a signal handler.
 bool claimProcessEnd();
 
-// For a thread that did not get the claim: does nothing until the process ends. Safe in
-// a signal handler.
+// For a thread that did not get the claim, or that has nothing left to do but wait for a
+// console event or a signal to end the run: sleeps, taking no processor time, until the
+// process ends. Safe in a signal handler.
 [[noreturn]] void awaitProcessEnd();
 
 // Lets about a millisecond pass, for a waiter that must not spin. Safe in a signal

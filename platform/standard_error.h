@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
+#include <string_view>
 
 namespace zolvex::platform {
 
@@ -17,5 +19,20 @@ std::size_t describeError(int errorCode, char* buffer, std::size_t size);
 // own: said once, where it is found, when a part of the run-time cannot work as it should
 // and the run goes on without it.
 void warnOnStandardError(const char* whatIsLost, int errorCode);
+
+// "zolvex: " and the parts, in order, on a line of its own: said once, where it is found,
+// when the run goes on in a way the user must be told of.
+void noteOnStandardError(std::initializer_list<std::string_view> parts);
+
+// A number in decimal digits, as a part of a note.
+class NumberText {
+  public:
+    explicit NumberText(unsigned long number);
+    std::string_view view() const { return {digits_, length_}; }
+
+  private:
+    char digits_[24];
+    std::size_t length_;
+};
 
 }  // namespace zolvex::platform

@@ -3,6 +3,7 @@
 #include "platform/console_input.h"
 #include "platform/heap_array.h"
 #include "platform/lock.h"
+#include "platform/process.h"
 #include "run_control/console_event.h"
 #include "run_control/key_classification.h"
 
@@ -18,7 +19,7 @@ ConsoleInputState consoleInputState = ConsoleInputState::notOpened;
 // stack, and the polling loop allocates nothing; only a larger backlog takes memory.
 constexpr long fixedRoomSize = 64;
 
-enum class Look : unsigned char { noKeystroke, keystroke, consoleGone };
+enum class Look : unsigned char { noKeystroke, keystroke, consoleGone, noConsoleInput };
 
 // Examines every record, oldest first, to the last one.
 bool anyKeystroke(const platform::ConsoleInputEvent* records, long count) {
@@ -54,7 +55,7 @@ Look lookAtConsoleInput() {
         consoleInputState =
             platform::openConsoleInput() ? ConsoleInputState::open : ConsoleInputState::failed;
     }
-    if (consoleInputState == ConsoleInputState::failed) return Look::noKeystroke;
+    if (consoleInputState == ConsoleInputState::failed) return Look::noConsoleInput;
 
     long pending = platform::countConsoleInputEvents();
     if (pending == platform::consoleInputGone) return Look::consoleGone;
@@ -69,6 +70,10 @@ bool keyWaiting() {
     // A console gone for good is the console closed, even when no event came to say so
     // (a terminal that hung up under nohup): no key can come from it any more.
     if (look == Look::consoleGone) handleConsoleGone();
+    // No console input could be opened, and none is ever tried again: no key can come, and
+    // every look would say so. Only a console event or a signal ends the run, so the wait
+    // sleeps until then instead of keeping a processor busy for ever.
+    if (look == Look::noConsoleInput) platform::awaitProcessEnd();
     return look == Look::keystroke;
 }
 

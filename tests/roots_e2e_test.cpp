@@ -64,6 +64,17 @@ void pressKeyAndExpectNormalEnd(PtySession& session, const char* key = "x") {
     EXPECT_EQ(*status, (ExitStatus{true, 0}));
 }
 
+// A wait that no key can end sleeps: it takes no processor time and never wakes to look
+// again, a key typed at the terminal or not.
+void expectSleepingWait(PtySession& session) {
+    const SleepMark sleeping(session.pid(), session.pid());
+    ASSERT_TRUE(sleeping.asleep()) << "the wait keeps a processor busy";
+    session.type("x\r");  // a whole line: pending also where the terminal edits lines
+    ASSERT_TRUE(waitUntil([&] { return session.pendingInput() == 2; }));
+    runForTicks(5);
+    EXPECT_TRUE(sleeping.sleptThrough()) << "the wait woke up";
+}
+
 TEST(RootsOnTheTerminal, ShowsTheReportWaitsAndLeavesTheKeyPending) {
     PtySession session(program);
     ASSERT_TRUE(session.started()) << session.failure();
@@ -307,8 +318,8 @@ TEST(RootsOutput, ClosedStandardStreamsStayClosedThroughTheWait) {
 }
 
 // A process that may open no more descriptors (ulimit -n 3) watches a standard stream
-// that is its terminal; with none, it says once that no key can end the wait, and the
-// interrupt key still does.
+// that is its terminal; with none, it says once that no key can end the wait, sleeps,
+// and the interrupt key still ends it.
 TEST(RootsOnTheTerminal, WaitsOnAStandardStreamWhenItMayOpenNoMoreDescriptors) {
     if (!startsWithNoDescriptorToSpare) {
         GTEST_SKIP() << "AddressSanitizer's libraries cannot be opened under the limit";
@@ -352,9 +363,7 @@ TEST(RootsOnTheTerminal, WaitsOnAStandardStreamWhenItMayOpenNoMoreDescriptors) {
             continue;
         }
         EXPECT_EQ(readUntil(errors.readEnd, "\r\n"), noKeyWarning);
-        const RunMark beforeTheKey(session.pid());
-        session.type("x");
-        ASSERT_TRUE(beforeTheKey.ranOnFor()) << "a key ended the wait after all";
+        ASSERT_NO_FATAL_FAILURE(expectSleepingWait(session));
         session.type("\x03");
         auto status = session.waitForExit();
         ASSERT_TRUE(status.has_value());
@@ -366,17 +375,58 @@ TEST(RootsOnTheTerminal, WaitsOnAStandardStreamWhenItMayOpenNoMoreDescriptors) {
     }
 }
 
-TEST(RootsWithoutATerminal, KeepsWaiting) {
-    PtyOptions options;
-    options.controllingTerminal = false;  // its streams are still the terminal's
-    PtySession session(program, options);
-    ASSERT_TRUE(session.waitForScreen("Apasa orice tasta\r\r\n"));
-    EXPECT_EQ(session.screen(), reportOnScreen);
-    const RunMark beforeTheKey(session.pid());
-    session.type("x");
-    EXPECT_TRUE(beforeTheKey.ranOnFor()) << "a key ended the wait without a terminal";
-    session.kill();
-    EXPECT_EQ(session.terminalMode(), session.initialTerminalMode());
+// Started without a controlling terminal (setsid roots, su nobody -c roots), no key can
+// end the wait, nor the interrupt key. It says so once, with the signal that ends it,
+// and sleeps until a signal comes; every signal ends the run as it would with a terminal.
+TEST(RootsWithoutATerminal, SaysWhichSignalEndsTheWaitAndSleepsUntilItComes) {
+    const std::string aborting = "zolvex: error (200): program aborting due to ";
+    const struct {
+        const char* name;
+        bool interruptIgnored;  // as for a background job of a script
+        const char* killOption;
+        int signalNumber;
+        ExitStatus status;
+        std::string messageLine;  // empty: the signal ends the process, with no report
+    } cases[] = {
+        {"interrupt", false, "-INT", SIGINT, {true, 0}, aborting + "control-C event"},
+        {"quit", false, "-INT", SIGQUIT, {true, 1}, aborting + "control-BREAK event"},
+        {"hang-up", false, "-INT", SIGHUP, {true, 2}, aborting + "window-CLOSE event"},
+        {"termination", false, "-INT", SIGTERM, {false, SIGTERM}, ""},
+        {"interrupt ignored", true, "-HUP", SIGHUP, {true, 2}, aborting + "window-CLOSE event"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyOptions options;
+        options.controllingTerminal = false;  // its standard input is still the terminal
+        if (c.interruptIgnored) {
+            options.setUpChild = [] {
+                ignoreSignal(SIGINT);
+                ignoreSignal(SIGQUIT);
+            };
+        }
+        PipedSession run(program, options);
+        ASSERT_TRUE(run.session.started()) << run.session.failure();
+        EXPECT_EQ(readUntil(run.output.readEnd, "Apasa orice tasta\r\n"), reportBytes());
+        EXPECT_EQ(readUntil(run.errors.readEnd, "\r\n"),
+                  std::string("zolvex: no key can end the wait without a terminal; kill ") +
+                      c.killOption + " " + std::to_string(run.session.pid()) + " ends it\r\n");
+        ASSERT_NO_FATAL_FAILURE(expectSleepingWait(run.session));
+
+        run.session.sendSignal(c.signalNumber);
+        const auto status = run.session.waitForExit();
+        ASSERT_TRUE(status.has_value());
+        EXPECT_EQ(*status, c.status);
+        const std::vector<std::string> lines = splitCrLfLines(readAll(run.errors.readEnd));
+        if (c.messageLine.empty()) {
+            EXPECT_TRUE(lines.empty()) << lines.front();
+        } else {
+            ASSERT_GE(lines.size(), 3u);
+            EXPECT_EQ(lines[0], c.messageLine);
+            EXPECT_EQ(lines[1], tracebackHeader);
+        }
+        EXPECT_EQ(readAll(run.output.readEnd), "");
+        EXPECT_EQ(run.session.terminalMode(), run.session.initialTerminalMode());
+    }
 }
 
 }  // namespace

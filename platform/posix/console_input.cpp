@@ -7,12 +7,14 @@
 // keys alone, key releases and mouse or window events give no byte at all.
 #include <errno.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include "platform/console_input.h"
 #include "platform/posix/beyond_posix.h"
+#include "platform/posix/fatal_signals.h"
 #include "platform/posix/terminal_mode.h"
 #include "platform/standard_error.h"
 
@@ -54,6 +56,32 @@ int standardStreamOnTheTerminal() {
     return -1;
 }
 
+// The first of these signals that the process does not ignore ends the wait: the
+// interrupt as the interrupt key would (status 0), the hang-up as a closed terminal
+// (status 2), the termination by itself. A script's background job starts with the
+// interrupt ignored, and it stays ignored; SIGKILL is never ignored.
+struct SignalThatEnds {
+    int signalNumber;
+    const char* killOption;
+};
+constexpr SignalThatEnds signalsThatEnd[] = {
+    {SIGINT, "-INT"}, {SIGHUP, "-HUP"}, {SIGTERM, "-TERM"}};
+
+const char* killOptionThatEndsTheWait() {
+    for (const SignalThatEnds& candidate : signalsThatEnd) {
+        if (!posix::isIgnored(candidate.signalNumber)) return candidate.killOption;
+    }
+    return "-KILL";
+}
+
+// Without a controlling terminal no key, not even the interrupt key, reaches the process:
+// only a signal sent to it ends the wait, and the user is told which.
+void sayHowTheWaitEndsWithoutATerminal() {
+    const NumberText processNumber(static_cast<unsigned long>(getpid()));
+    noteOnStandardError({"no key can end the wait without a terminal; kill ",
+                         killOptionThatEndsTheWait(), " ", processNumber.view(), " ends it"});
+}
+
 }  // namespace
 
 bool openConsoleInput() {
@@ -61,11 +89,13 @@ bool openConsoleInput() {
     if (descriptor < 0) {
         const int error = errno;
         descriptor = standardStreamOnTheTerminal();
-        // Without a terminal at all there is no key to wait for, and nothing to say.
         if (descriptor < 0) {
-            if (error != ENXIO)
+            if (error == ENXIO) {
+                sayHowTheWaitEndsWithoutATerminal();
+            } else {
                 warnOnStandardError("no key can end the wait, the terminal cannot be opened",
                                     error);
+            }
             return false;
         }
     }

@@ -4,6 +4,7 @@
 
 #include "platform/console_input.h"
 #include "platform/heap_array.h"
+#include "platform/standard_error.h"
 
 namespace zolvex::platform {
 
@@ -42,12 +43,21 @@ ConsoleInputEvent toConsoleInputEvent(const INPUT_RECORD& record) {
 // heap to see a key among them.
 constexpr long recordsOnStack = 64;
 
+// Without a console no key reaches the process, and no console event either: only ending
+// the process from outside ends the wait, and the user is told how.
+void sayHowTheWaitEndsWithoutAConsole() {
+    const NumberText processNumber(GetCurrentProcessId());
+    noteOnStandardError({"no key can end the wait without a console; taskkill /F /PID ",
+                         processNumber.view(), " ends it"});
+}
+
 }  // namespace
 
 bool openConsoleInput() {
     consoleInput =
         CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                     nullptr, OPEN_EXISTING, 0, nullptr);
+    if (consoleInput == INVALID_HANDLE_VALUE) sayHowTheWaitEndsWithoutAConsole();
     return consoleInput != INVALID_HANDLE_VALUE;
 }
 

@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/syscall.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -43,10 +44,14 @@ std::vector<std::string> statFields(const std::string& path) {
     return fields;
 }
 
-long mainThreadTicks(pid_t pid) {
-    const auto fields = statFields(procPath(pid, "/task/" + std::to_string(pid) + "/stat"));
+long threadTicks(pid_t pid, pid_t thread) {
+    const auto fields = statFields(procPath(pid, "/task/" + std::to_string(thread) + "/stat"));
     if (fields.size() < 13) return -1;
     return std::stol(fields[11]) + std::stol(fields[12]);
+}
+
+long mainThreadTicks(pid_t pid) {
+    return threadTicks(pid, pid);
 }
 
 std::vector<pid_t> threadsOf(pid_t pid) {
@@ -179,6 +184,42 @@ bool RunMark::ranOnFor(long ticks, std::chrono::milliseconds bound) const {
         },
         bound);
     return ran;
+}
+
+SleepMark::SleepMark(pid_t pid, pid_t thread, std::chrono::milliseconds bound)
+    : pid_(pid), thread_(thread) {
+    waitUntil(
+        [&] {
+            if (processState(pid, thread) != 'S') return false;
+            const long wakeUps = voluntarySwitches(pid, thread);
+            const long ticks = threadTicks(pid, thread);
+            // Asleep after the readings too, not woken between: they are of one sleep.
+            if (processState(pid, thread) != 'S' || voluntarySwitches(pid, thread) != wakeUps ||
+                wakeUps < 0 || ticks < 0) {
+                return false;
+            }
+            wakeUps_ = wakeUps;
+            ticks_ = ticks;
+            return true;
+        },
+        bound);
+}
+
+bool SleepMark::sleptThrough() const {
+    return asleep() && processState(pid_, thread_) == 'S' &&
+           voluntarySwitches(pid_, thread_) == wakeUps_ && threadTicks(pid_, thread_) == ticks_;
+}
+
+void runForTicks(long ticks) {
+    const long nanosecondsPerTick = 1000000000L / sysconf(_SC_CLK_TCK);
+    const auto ranFor = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return now.tv_sec * 1000000000L + now.tv_nsec;
+    };
+    const long start = ranFor();
+    while (ranFor() - start < ticks * nanosecondsPerTick) {
+    }
 }
 
 bool otherThreadsAsleep(pid_t pid, std::chrono::milliseconds bound) {

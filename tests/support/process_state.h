@@ -47,6 +47,29 @@ class RunMark {
     long ticksAtMark_;
 };
 
+// Marks a thread that sleeps: its count of waits and its processor time. A thread that
+// looks again and again, with or without a pause between its looks, wakes up each time
+// and so adds to its count; one that waits for an event without looking does not.
+class SleepMark {
+  public:
+    // Taken once the thread is asleep; asleep() is false if it never was within the bound.
+    SleepMark(pid_t pid, pid_t thread, std::chrono::milliseconds bound = 30s);
+    bool asleep() const { return wakeUps_ >= 0; }
+    // True when the thread has slept through since the mark: asleep still, not woken once,
+    // no processor time taken.
+    bool sleptThrough() const;
+
+  private:
+    pid_t pid_, thread_;
+    long wakeUps_ = -1;
+    long ticks_ = -1;
+};
+
+// Lets the calling thread run until it has had `ticks` clock ticks of processor time: a
+// span in which any process that looks again and again looks many times, and gets at
+// least some of the processor on any machine, however busy.
+void runForTicks(long ticks);
+
 // True once every thread of the process but the main one is asleep (a thread that
 // receives signals, waiting for the next): a stop from then on finds it in its wait.
 bool otherThreadsAsleep(pid_t pid, std::chrono::milliseconds bound = 30s);
