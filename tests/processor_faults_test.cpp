@@ -1,15 +1,22 @@
 // Processor faults in the program's routine: the catalogue message of the fault's kind,
 // a traceback that starts at the faulting instruction, and the number as exit status.
+#include <elf.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
+#include <sys/ptrace.h>
 #include <sys/syscall.h>
+#include <sys/uio.h>
+#include <sys/user.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +27,7 @@
 
 #include "tests/support/child_setup.h"
 #include "tests/support/process_state.h"
+#include "tests/support/program_under_test.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/report_lines.h"
 
@@ -265,6 +273,76 @@ TEST(ProcessorFaults, FaultWhileAReportHoldsStandardErrorStillEndsTheRun) {
         EXPECT_EQ(message[1], tracebackHeader);
         EXPECT_EQ(session.terminalMode(), session.initialTerminalMode());
     }
+}
+
+// Sets the program counter of a stopped tracee.
+bool setProgramCounter(pid_t pid, std::uintptr_t address) {
+    user_regs_struct registers{};
+    iovec room{&registers, sizeof registers};
+    if (ptrace(PTRACE_GETREGSET, pid, NT_PRSTATUS, &room) != 0) return false;
+#if defined(__x86_64__)
+    registers.rip = address;
+#else
+    registers.pc = address;
+#endif
+    return ptrace(PTRACE_SETREGSET, pid, NT_PRSTATUS, &room) == 0;
+}
+
+// Makes the processor fault in a running program at a point of its own code: the main
+// thread is traced until the end of its next ioctl with the request, where it is sent on
+// to an address at which nothing is mapped, and let go. False when the program cannot be
+// traced, or makes its next thousand system calls without that ioctl.
+bool faultAfterNextIoctl(pid_t pid, unsigned long request, std::uintptr_t unmapped) {
+    if (ptrace(PTRACE_SEIZE, pid, 0, PTRACE_O_TRACESYSGOOD) != 0) return false;
+    int status = 0;
+    if (ptrace(PTRACE_INTERRUPT, pid, 0, 0) != 0 || waitpid(pid, &status, __WALL) != pid) {
+        return false;
+    }
+    bool inTheCall = false;
+    int passOn = 0;  // a signal the program was about to get
+    for (int stops = 0; stops < 2000 && ptrace(PTRACE_SYSCALL, pid, 0, passOn) == 0 &&
+                        waitpid(pid, &status, __WALL) == pid && WIFSTOPPED(status);
+         ++stops) {
+        passOn = 0;
+        if (WSTOPSIG(status) != (SIGTRAP | 0x80)) {
+            if (status >> 16 == 0) passOn = WSTOPSIG(status);
+            continue;
+        }
+        __ptrace_syscall_info call{};
+        if (ptrace(PTRACE_GET_SYSCALL_INFO, pid, sizeof call, &call) <= 0) return false;
+        if (call.op == PTRACE_SYSCALL_INFO_ENTRY) {
+            inTheCall = call.entry.nr == SYS_ioctl && call.entry.args[1] == request;
+        } else if (call.op == PTRACE_SYSCALL_INFO_EXIT && inTheCall) {
+            const bool sent = setProgramCounter(pid, unmapped);
+            return ptrace(PTRACE_DETACH, pid, 0, 0) == 0 && sent;
+        }
+    }
+    return false;
+}
+
+// Every look of the wait reads the terminal's mode (TCGETS) under the lock that covers
+// every change of the mode, and that lock blocks every signal but the processor's: a fault
+// right there is reported as any other, and its end gives the terminal's mode back
+// although the lock is still held, by the faulting thread itself.
+TEST(ProcessorFaults, FaultWhileTheWaitHoldsTheTerminalModeLockIsReported) {
+    if (underUserModeEmulator()) GTEST_SKIP() << "the emulator cannot be traced";
+    PtyOptions options;
+    options.setUpChild = [] { limitResource(RLIMIT_CORE, 0); };
+    PipedSession run(rootsUnderTest(ROOTS_PROGRAM), options);
+    ASSERT_TRUE(run.session.started()) << run.session.failure();
+    ASSERT_TRUE(waitUntil([&] {
+        return run.session.terminalMode() != run.session.initialTerminalMode();
+    })) << "no wait for a key";
+
+    ASSERT_TRUE(faultAfterNextIoctl(run.session.pid(), TCGETS, 0x10)) << std::strerror(errno);
+    const auto status = run.session.waitForExit(30s);
+    const std::vector<std::string> lines = splitCrLfLines(readAll(run.errors.readEnd, 30s));
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, (ExitStatus{true, 157}));
+    EXPECT_EQ(run.session.terminalMode(), run.session.initialTerminalMode());
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[0], "zolvex: severe (157): Program Exception - access violation");
+    EXPECT_EQ(lines[1], tracebackHeader);
 }
 
 // The report of a fault faults in turn: the faulting thread's stack or program counter

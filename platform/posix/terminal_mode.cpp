@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "platform/posix/beyond_posix.h"
+#include "platform/process.h"
 
 namespace zolvex::platform::posix {
 namespace {
@@ -74,14 +75,26 @@ struct TerminalModeState {
 };
 
 TerminalModeState state;
-std::atomic_flag modeLockHeld = ATOMIC_FLAG_INIT;
+
+// The thread that holds the lock; 0 while nobody does.
+std::atomic<ThreadIdentity> modeLockHolder{0};
+static_assert(std::atomic<ThreadIdentity>::is_always_lock_free, "taken in signal handlers");
 std::atomic<int> modeLockWaiters{0};
 
+// The signals that the processor raises on the instruction that caused them. Blocked, such
+// a signal is not held back: the kernel ends the process by it at once, unreported and
+// with the terminal's mode as the holder left it. So the lock leaves them deliverable.
+constexpr int synchronousFaultSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGTRAP, SIGSYS};
+
 // Every change of the mode, from any thread or signal handler. A handler may take it, so
-// it is made of an atomic flag, and its holder blocks every signal while it holds it: no
+// it is made of an atomic, and its holder blocks every signal it can while it holds it: no
 // handler can then interrupt the holder on its own thread and wait for it for ever. A
 // waiter only ever waits for another thread's tcsetattr. The holder's errno is kept for
 // it: the thread a signal handler interrupted finds errno as it left it.
+//
+// The one handler that can interrupt the holder is a fault's, on the holder's own thread,
+// whose end of the run gives the mode back: it finds the lock held by its thread, takes
+// it over as it stands, and never gives it up (the holder it interrupted never goes on).
 //
 // The wait looks again and again without a pause, so its looks take the lock only when
 // nobody waits for it: a handler that must give the mode back (a CPU-time limit's, just
@@ -92,21 +105,26 @@ class ModeLock {
     enum class Waiting { forTheLock, notWhileWanted };
 
     explicit ModeLock(Waiting waiting = Waiting::forTheLock) : savedErrno_(errno) {
-        sigset_t every;
-        sigfillset(&every);
-        pthread_sigmask(SIG_BLOCK, &every, &previousMask_);
+        sigset_t blocked;
+        sigfillset(&blocked);
+        for (int signalNumber : synchronousFaultSignals) sigdelset(&blocked, signalNumber);
+        pthread_sigmask(SIG_BLOCK, &blocked, &previousMask_);
+        const ThreadIdentity self = currentThread();
+        if (modeLockHolder.load() == self) {
+            held_ = true;  // a fault's end of the run, on the holder's thread
+            return;
+        }
         if (waiting == Waiting::notWhileWanted) {
-            held_ = modeLockWaiters.load() == 0 &&
-                    !modeLockHeld.test_and_set(std::memory_order_acquire);
+            took_ = held_ = modeLockWaiters.load() == 0 && take(self);
             return;
         }
         modeLockWaiters.fetch_add(1);
-        while (modeLockHeld.test_and_set(std::memory_order_acquire)) poll(nullptr, 0, 1);
+        while (!take(self)) poll(nullptr, 0, 1);
         modeLockWaiters.fetch_sub(1);
-        held_ = true;
+        took_ = held_ = true;
     }
     ~ModeLock() {
-        if (held_) modeLockHeld.clear(std::memory_order_release);
+        if (took_) modeLockHolder.store(0, std::memory_order_release);
         pthread_sigmask(SIG_SETMASK, &previousMask_, nullptr);
         errno = savedErrno_;
     }
@@ -116,9 +134,15 @@ class ModeLock {
     bool held() const { return held_; }
 
   private:
+    static bool take(ThreadIdentity self) {
+        ThreadIdentity nobody = 0;
+        return modeLockHolder.compare_exchange_strong(nobody, self, std::memory_order_acquire);
+    }
+
     int savedErrno_;
     sigset_t previousMask_;
     bool held_ = false;
+    bool took_ = false;  // taken here, so given up here
 };
 
 bool inForeground(int descriptor) {
@@ -149,12 +173,12 @@ void keepChangesMade(TerminalModeState& s, const termios& now) {
     const WaitChanges changes = changesOver(now);
     s.owned = false;
     if (!changes.any()) return;
-    const termios waitMode = withChangesMade(now, changes);
-    if (!setMode(s.descriptor, waitMode)) return;
-    s.owned = true;
+    // Owned from before the change is made: a fault while it is made still gives it back.
     s.userMode = now;
     s.changes = changes;
-    s.ownMode = waitMode;
+    s.ownMode = withChangesMade(now, changes);
+    s.owned = true;
+    if (!setMode(s.descriptor, s.ownMode)) s.owned = false;
 }
 
 // The caller holds the lock. Another job has the terminal, so the wait's mode does not
