@@ -200,6 +200,97 @@ class ReportAndKeystroke(unittest.TestCase):
             session.close()
 
 
+def unix_process_of(command_word, launcher):
+    """The unix process whose command line has command_word and does not run the
+    launcher; None when there is none."""
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/cmdline" % entry, "rb") as f:
+                words = f.read().decode(errors="replace").split("\0")
+        except OSError:
+            continue
+        if command_word in words and not any(word.endswith(launcher) for word in words):
+            return int(entry)
+    return None
+
+
+def main_thread_activity(pid):
+    """The state, processor ticks and count of waits of the process's main thread, on
+    which wine runs the program's own main thread; None once it has gone. A thread that
+    looks for anything again and again, with or without a pause, changes its ticks or its
+    count."""
+    base = "/proc/%d/task/%d/" % (pid, pid)
+    try:
+        with open(base + "stat") as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        with open(base + "status") as f:
+            waits = [line for line in f if line.startswith("voluntary_ctxt_switches")]
+    except OSError:
+        return None
+    return fields[0], int(fields[11]) + int(fields[12]), waits
+
+
+def taskkill(windows_pid):
+    subprocess.run(
+        [WINE, "taskkill", "/F", "/PID", windows_pid],
+        stdin=subprocess.DEVNULL,
+        stdout=subprocess.DEVNULL,
+        stderr=subprocess.DEVNULL,
+        timeout=START_BOUND,
+    )
+
+
+def run_for_ticks(ticks):
+    """Lets this thread run for that many clock ticks of processor time: a span in which a
+    program that looks again and again gets some of the processor, however busy the
+    machine."""
+    start = time.thread_time()
+    while time.thread_time() - start < ticks / os.sysconf("SC_CLK_TCK"):
+        pass
+
+
+class WithoutAConsole(unittest.TestCase):
+    """A process with no console (DETACHED_PROCESS) gets no key and no console event: the
+    wait says how to end it, and sleeps until the process is ended from outside."""
+
+    def test_wait_says_how_to_end_it_and_sleeps(self):
+        launcher = "detached-process.exe"
+        roots = windows_path(ROOTS)
+        session = WineSession([os.path.join(BUILD, launcher), roots])
+        windows_pid = None
+        try:
+            self.assertTrue(session.wait_for_errors(b" ends it\r\n"), session.errors)
+            self.assertEqual(session.output, REPORT)
+            lines = crlf_lines(session.errors.decode())
+            self.assertEqual(len(lines), 1, lines)
+            prefix = "zolvex: no key can end the wait without a console; taskkill /F /PID "
+            self.assertTrue(lines[0].startswith(prefix) and lines[0].endswith(" ends it"), lines)
+            self.assertTrue(lines[0][len(prefix) : -len(" ends it")].isdigit(), lines)
+            windows_pid = lines[0][len(prefix) : -len(" ends it")]
+
+            pid = unix_process_of(roots, launcher)
+            self.assertIsNotNone(pid, "no process runs " + roots)
+            deadline = time.monotonic() + START_BOUND
+            asleep = main_thread_activity(pid)
+            while asleep and asleep[0] != "S" and time.monotonic() < deadline:
+                time.sleep(0.01)
+                asleep = main_thread_activity(pid)
+            self.assertEqual(asleep and asleep[0], "S", "the wait keeps a processor busy")
+            run_for_ticks(5)
+            self.assertEqual(main_thread_activity(pid), asleep, "the wait woke up")
+
+            taskkill(windows_pid)
+            self.assertIsNotNone(session.wait(), "taskkill did not end it")
+            self.assertEqual(session.output, REPORT)
+        finally:
+            # The program has no console, so ending the launcher does not end it.
+            if windows_pid is not None and session.process.poll() is None:
+                taskkill(windows_pid)
+            session.close()
+
+
 class KeyClassification(unittest.TestCase):
     """The key events wine makes of typed bytes, as the keystroke wait classifies them;
     the probe prints them once its wait has ended, then asks the wait again."""
