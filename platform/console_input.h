@@ -24,7 +24,9 @@ constexpr std::uint32_t shiftPressed = 0x0010;
 constexpr std::uint32_t enhancedKey = 0x0100;
 }  // namespace ControlKeyState
 
-// Opens the console input device. False when there is none (no controlling terminal).
+// Opens the console input device. False when there is none (no controlling terminal, no
+// console), once it has said on standard error that no key can end the wait, and what
+// ends it instead.
 bool openConsoleInput();
 
 // What a count or a copy of pending events gives in place of a number of events.
