@@ -326,6 +326,50 @@ TEST(ProcessorFaults, FaultInTheStackWalkEndsTheTracebackAbnormally) {
     }
 }
 
+// A call to code outside every module: into the heap, or to a value that is no address.
+// The row of that frame has an empty Image and keeps its columns: its address in eight
+// digits where it fits, eight asterisks where it is wider. (An x86-64 processor that
+// faults on the call itself, not at its target, starts the traceback in the program.)
+TEST(ProcessorFaults, FrameOutsideEveryModuleKeepsTheColumns) {
+    const char* const faults[] = {
+        "heap-program-counter",
+#if UINTPTR_MAX > 0xFFFFFFFF
+        "non-canonical-program-counter",
+#endif
+    };
+    for (const char* fault : faults) {
+        SCOPED_TRACE(fault);
+        Pipe errors;
+        PtyOptions options;
+        options.arguments = {fault};
+        options.standardError = errors.writeEnd;
+        options.setUpChild = [] { limitResource(RLIMIT_CORE, 0); };
+        PtySession session(FAULTING_PROGRAM, options);
+        errors.closeWrite();
+        ASSERT_TRUE(session.started()) << session.failure();
+        const unsigned long code = announcedRoutine(session);
+        ASSERT_NE(code, 0u) << "the program announced no code";
+        const auto status = session.waitForExit(30s);
+        const std::string report = readAll(errors.readEnd, 30s);
+        ASSERT_TRUE(status.has_value());
+        ASSERT_TRUE(status->exited) << report;
+        EXPECT_TRUE(status->code == 157 || status->code == 159) << report;
+
+        const std::vector<std::string> lines = splitCrLfLines(report);
+        ASSERT_GE(lines.size(), 3u) << report;
+        EXPECT_EQ(lines[1], tracebackHeader);
+        std::size_t rows = 2;
+        while (rows < lines.size() && isTracebackRow(lines[rows])) ++rows;
+        EXPECT_TRUE(rows == lines.size() || (rows + 2 == lines.size() && lines[rows].empty() &&
+                                             lines[rows + 1] == abnormalEnd))
+            << report;
+        if (lines[2].substr(0, 19) == "faulting_program   ") continue;
+        char pc[9] = "********";
+        if (code <= 0xFFFFFFFF) std::snprintf(pc, sizeof pc, "%08lX", code);
+        EXPECT_EQ(lines[2], std::string(19, ' ') + pc + "  Unknown               Unknown  Unknown");
+    }
+}
+
 // A copy of a program under another file name, in a folder of its own that goes with it.
 class RenamedProgram {
   public:

@@ -14,11 +14,16 @@
 //     and frame pointers pointing nowhere, so that the report's stack walk faults too;
 //   broken-program-counter: after the wait's first look, a jump to an address where
 //     nothing is mapped, which the report's stack walk cannot read either.
+// and on every platform, a call to code outside every module:
+//   heap-program-counter: into a block of the heap (on a 64-bit platform at an address
+//     wider than 32 bits), filled with trap instructions in case the heap is executable;
+//   non-canonical-program-counter (64-bit only): to a value that is no address at all.
 // Before faulting it prints, on standard output, where the faulting routine lies as the
 // traceback shows addresses ("routine <hex>"), so a test can tell that the traceback
 // starts at the faulting instruction.
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/stack_walk.h"
@@ -158,10 +163,48 @@ FAULTS_FOR_REAL void jumpToUnmappedCode() {
 }
 #endif
 
+// Large enough that the C library maps it apart from the program, far from it.
+constexpr std::size_t heapCodeSize = 1 << 20;
+
+const void* heapCode() {
+    static unsigned char* const block = [] {
+        auto* code = static_cast<unsigned char*>(std::malloc(heapCodeSize));
+        if (code == nullptr) std::abort();
+#if defined(__i386__) || defined(__x86_64__)
+        for (std::size_t i = 0; i + 1 < heapCodeSize; i += 2) {
+            code[i] = 0x0F;  // ud2
+            code[i + 1] = 0x0B;
+        }
+#else
+        std::memset(code, 0, heapCodeSize);  // AArch64: udf #0
+#endif
+        return code;
+    }();
+    return block;
+}
+
+FAULTS_FOR_REAL void callIntoTheHeap() {
+    reinterpret_cast<void (*)()>(const_cast<void*>(heapCode()))();
+}
+
+#if UINTPTR_MAX > 0xFFFFFFFF
+volatile std::uintptr_t nonCanonicalAddress = 0x8000000000000000;
+
+const void* nonCanonicalCode() {
+    return reinterpret_cast<const void*>(nonCanonicalAddress);
+}
+
+FAULTS_FOR_REAL void callNonCanonical() {
+    reinterpret_cast<void (*)()>(nonCanonicalAddress)();
+}
+#endif
+
 struct Fault {
     const char* name;
     void (*routine)();
     bool waitsFirst = false;  // the terminal is in the wait's mode when the fault comes
+    // Where the faulting code lies when it is not in the routine.
+    const void* (*faultingCode)() = nullptr;
 };
 
 constexpr Fault faults[] = {
@@ -179,13 +222,20 @@ constexpr Fault faults[] = {
 #endif
     {"broken-program-counter", jumpToUnmappedCode, true},
 #endif
+    {"heap-program-counter", callIntoTheHeap, false, heapCode},
+#if UINTPTR_MAX > 0xFFFFFFFF
+    {"non-canonical-program-counter", callNonCanonical, false, nonCanonicalCode},
+#endif
 };
 
 const Fault* chosen = nullptr;
 
 void announceAndFault() {
+    const auto code = chosen->faultingCode != nullptr
+                          ? reinterpret_cast<std::uintptr_t>(chosen->faultingCode())
+                          : reinterpret_cast<std::uintptr_t>(chosen->routine);
     zolvex::platform::ModuleLocation where{};
-    zolvex::platform::locateModule(reinterpret_cast<std::uintptr_t>(chosen->routine), where);
+    zolvex::platform::locateModule(code, where);
     std::printf("routine %llX\n", static_cast<unsigned long long>(where.displayedAddress));
     std::fflush(stdout);
     if (chosen->waitsFirst) zolvex::run_control::keyWaiting();
