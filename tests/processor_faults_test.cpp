@@ -57,6 +57,8 @@ TEST(ProcessorFaults, ReportedAsSevereErrorsOfTheirKind) {
     } cases[] = {
         {"null", 157, "Program Exception - access violation", true},
         {"stack", 170, "Program Exception - stack overflow", false},
+        // Below the stack pointer, far from the stack of the thread that set up the run.
+        {"stack-on-thread", 170, "Program Exception - stack overflow", false},
         {"illegal", 159, "Program Exception - illegal instruction", true},
 #if !defined(__aarch64__)  // AArch64 divides by zero without a fault: the quotient is 0
         {"divide", 161, "Program Exception - integer divide by zero", true},

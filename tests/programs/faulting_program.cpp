@@ -13,7 +13,10 @@
 //     after the wait's first look, a null access or an illegal instruction with the stack
 //     and frame pointers pointing nowhere, so that the report's stack walk faults too;
 //   broken-program-counter: after the wait's first look, a jump to an address where
-//     nothing is mapped, which the report's stack walk cannot read either.
+//     nothing is mapped, which the report's stack walk cannot read either;
+//   stack-on-thread: a stack overflow on a created thread, far from the stack of the
+//     thread that installed the handler, by calls alone, so that the faulting address
+//     lies below the stack pointer;
 // and on every platform, a call to code outside every module:
 //   heap-program-counter: into a block of the heap (on a 64-bit platform at an address
 //     wider than 32 bits), filled with trap instructions in case the heap is executable;
@@ -161,6 +164,28 @@ FAULTS_FOR_REAL void executeIllegalWithBrokenStackPointer() {
 FAULTS_FOR_REAL void jumpToUnmappedCode() {
     reinterpret_cast<void (*)()>(unmappedCode)();
 }
+
+// Its frame is stored by pushes and calls alone: every store lies below the stack
+// pointer, and the one that meets the end of the stack too.
+FAULTS_FOR_REAL int descend(int depth) {
+    if (depth == stopDepth) return 0;
+    int below = descend(depth + 1);
+    asm volatile("" : "+r"(below));  // no tail call, nor a loop made of the recursion
+    return below;
+}
+
+void overflowThreadStack() {
+    std::thread([] {
+        // The alternate signal stack is each thread's own: this one needs its own to be
+        // reported from.
+        static char alternateStack[256 * 1024];
+        stack_t stack{};
+        stack.ss_sp = alternateStack;
+        stack.ss_size = sizeof alternateStack;
+        sigaltstack(&stack, nullptr);
+        std::printf("%d\n", descend(0));
+    }).join();
+}
 #endif
 
 // Large enough that the C library maps it apart from the program, far from it.
@@ -221,6 +246,7 @@ constexpr Fault faults[] = {
     {"illegal-with-broken-stack-pointer", executeIllegalWithBrokenStackPointer, true},
 #endif
     {"broken-program-counter", jumpToUnmappedCode, true},
+    {"stack-on-thread", overflowThreadStack},
 #endif
     {"heap-program-counter", callIntoTheHeap, false, heapCode},
 #if UINTPTR_MAX > 0xFFFFFFFF
