@@ -59,6 +59,12 @@ TEST(ProcessorFaults, ReportedAsSevereErrorsOfTheirKind) {
         {"stack", 170, "Program Exception - stack overflow", false},
         // Below the stack pointer, far from the stack of the thread that set up the run.
         {"stack-on-thread", 170, "Program Exception - stack overflow", false},
+        // SIGBUS, both ways: a page wholly past the end of a mapped file, and an access the
+        // processor refuses for its alignment.
+        {"past-the-mapped-file", 157, "Program Exception - access violation", false},
+#if defined(__x86_64__) || defined(__aarch64__)
+        {"misaligned", 158, "Program Exception - datatype misalignment", true},
+#endif
         {"illegal", 159, "Program Exception - illegal instruction", true},
 #if !defined(__aarch64__)  // AArch64 divides by zero without a fault: the quotient is 0
         {"divide", 161, "Program Exception - integer divide by zero", true},

@@ -14,6 +14,9 @@
 //     and frame pointers pointing nowhere, so that the report's stack walk faults too;
 //   broken-program-counter: after the wait's first look, a jump to an address where
 //     nothing is mapped, which the report's stack walk cannot read either;
+//   past-the-mapped-file: a read of a mapped file past its end;
+//   misaligned (x86-64, AArch64): a misaligned read that the processor refuses (on
+//     x86-64 with alignment checks on, the AC flag; on AArch64 an exclusive load);
 //   stack-on-thread: a stack overflow on a created thread, far from the stack of the
 //     thread that installed the handler, by calls alone, so that the faulting address
 //     lies below the stack pointer;
@@ -37,6 +40,7 @@
 #if !defined(_WIN32)
 #include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <thread>
@@ -165,6 +169,42 @@ FAULTS_FOR_REAL void jumpToUnmappedCode() {
     reinterpret_cast<void (*)()>(unmappedCode)();
 }
 
+// A file of one byte mapped over two pages: the second lies wholly past the file's end.
+FAULTS_FOR_REAL void readPastTheMappedFile() {
+    std::FILE* file = std::tmpfile();
+    const long page = sysconf(_SC_PAGESIZE);
+    if (file == nullptr || std::fputc('x', file) == EOF || std::fflush(file) != 0) std::abort();
+    void* mapped = mmap(nullptr, 2 * page, PROT_READ, MAP_SHARED, fileno(file), 0);
+    if (mapped == MAP_FAILED) std::abort();
+    std::printf("%d\n", static_cast<volatile char*>(mapped)[page]);
+}
+
+#if defined(__x86_64__)
+alignas(8) volatile char alignedBytes[16];
+
+// x86-64 lets a misaligned access through unless the AC flag asks the processor to
+// check alignment (the kernel allows it in user mode).
+FAULTS_FOR_REAL void readMisaligned() {
+    int value;
+    asm volatile("pushfq\n\torq $0x40000, (%%rsp)\n\tpopfq\n\tmovl (%1), %0"
+                 : "=r"(value)
+                 : "r"(alignedBytes + 1)
+                 : "memory", "cc");
+    std::printf("%d\n", value);
+}
+#define HAS_MISALIGNED_FAULT 1
+#elif defined(__aarch64__)
+alignas(8) volatile char alignedBytes[16];
+
+// AArch64 lets a misaligned load through, but not a misaligned exclusive one.
+FAULTS_FOR_REAL void readMisaligned() {
+    int value;
+    asm volatile("ldxr %w0, [%1]" : "=r"(value) : "r"(alignedBytes + 1) : "memory");
+    std::printf("%d\n", value);
+}
+#define HAS_MISALIGNED_FAULT 1
+#endif
+
 // Its frame is stored by pushes and calls alone: every store lies below the stack
 // pointer, and the one that meets the end of the stack too.
 FAULTS_FOR_REAL int descend(int depth) {
@@ -247,6 +287,10 @@ constexpr Fault faults[] = {
 #endif
     {"broken-program-counter", jumpToUnmappedCode, true},
     {"stack-on-thread", overflowThreadStack},
+    {"past-the-mapped-file", readPastTheMappedFile},
+#if defined(HAS_MISALIGNED_FAULT)
+    {"misaligned", readMisaligned},
+#endif
 #endif
     {"heap-program-counter", callIntoTheHeap, false, heapCode},
 #if UINTPTR_MAX > 0xFFFFFFFF
