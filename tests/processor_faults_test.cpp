@@ -275,6 +275,86 @@ TEST(ProcessorFaults, FaultWhileAReportHoldsStandardErrorStillEndsTheRun) {
     }
 }
 
+// The number /proc shows for the sleep of a thread in nanosleep, as a report waiting for
+// standard error's lock sleeps between its looks; learnt once, as writeAsProcShowsIt
+// learns the write's.
+long sleepAsProcShowsIt() {
+    static const long number = [] {
+        std::atomic<bool> done{false};
+        std::atomic<pid_t> sleeper{0};
+        std::thread sleeping([&] {
+            sleeper = static_cast<pid_t>(syscall(SYS_gettid));
+            const timespec oneMillisecond{0, 1000 * 1000};
+            while (!done) nanosleep(&oneMillisecond, nullptr);
+        });
+        long seen = -1;
+        waitUntil([&] {
+            if (sleeper != 0) seen = blockedCall(getpid(), sleeper).number;
+            return seen != -1;
+        });
+        done = true;
+        sleeping.join();
+        return seen;
+    }();
+    return number;
+}
+
+// Another thread's report, held up on standard error only for a while, holds its lock: a
+// fault's report waits for it to end and writes after it, its message line included. The
+// other report is held in its write to a full pipe; the fault comes once it is; the test
+// reads the pipe once the fault's report is seen waiting.
+TEST(ProcessorFaults, FaultReportWaitsForAnotherThreadsReportToEnd) {
+    const std::string otherMessage = "zolvex: error (200): program aborting due to control-C event";
+    const std::string faultMessage = "zolvex: severe (157): Program Exception - access violation";
+    // The fault's report waits a bounded time, which the test cannot stretch: a run in
+    // which the test first sees it writing, not waiting, is not judged, and is made again.
+    // A report that does not wait is never seen waiting, so it fails however often.
+    for (int run = 0; run < 3; ++run) {
+        Pipe errors;
+        const std::size_t filler = fillPipe(errors.writeEnd);
+        PtyOptions options;
+        options.arguments = {"null-after-another-threads-error"};
+        options.standardError = errors.writeEnd;
+        PtySession session(FAULTING_PROGRAM, options);
+        errors.closeWrite();
+        ASSERT_TRUE(session.started()) << session.failure();
+        const pid_t main = session.pid();
+
+        const pid_t other = threadBlockedInWrite(main, STDERR_FILENO);
+        ASSERT_NE(other, 0) << "no report was held up on standard error";
+        ASSERT_NE(other, main);
+        ASSERT_TRUE(sendToThread(main, main, SIGUSR2)) << std::strerror(errno);
+        bool waiting = false, writing = false;
+        ASSERT_TRUE(waitUntil([&] {
+            const BlockedCall call = blockedCall(main, main);
+            waiting = call.number == sleepAsProcShowsIt();
+            writing = call.number == writeAsProcShowsIt() &&
+                      call.firstArgument == static_cast<unsigned long>(STDERR_FILENO);
+            return waiting || writing;
+        })) << "the fault's report neither waits nor writes";
+
+        const std::string written = readAll(errors.readEnd, 30s);
+        const auto status = session.waitForExit(30s);
+        ASSERT_TRUE(status.has_value());
+        EXPECT_EQ(*status, (ExitStatus{true, 157}));
+        if (!waiting) continue;
+
+        ASSERT_GE(written.size(), filler);
+        const std::vector<std::string> lines = splitCrLfLines(written.substr(filler));
+        ASSERT_GE(lines.size(), 5u) << written.substr(filler);
+        // The other report whole, its message line and traceback, then the fault's.
+        EXPECT_EQ(lines[0], otherMessage);
+        EXPECT_EQ(lines[1], tracebackHeader);
+        std::size_t next = 2;
+        while (next < lines.size() && isTracebackRow(lines[next])) ++next;
+        ASSERT_LT(next + 1, lines.size()) << written.substr(filler);
+        EXPECT_EQ(lines[next], faultMessage);
+        EXPECT_EQ(lines[next + 1], tracebackHeader);
+        return;
+    }
+    FAIL() << "the fault's report was seen writing before it was seen waiting, in every run";
+}
+
 // The report of a fault faults in turn: the faulting thread's stack or program counter
 // points nowhere, so its stack walk reads memory that is not there. The message line is
 // out before the walk starts; the walk ends where it faulted, with the rows found before,

@@ -9,6 +9,10 @@
 //     report is held up the same way; a SIGUSR1 the test sends to that thread stops it
 //     for good in a handler, so it never gives standard error back, and a SIGUSR2 the
 //     test sends to the main thread then makes it fault;
+//   null-after-another-threads-error: another thread's report of an error, which returns
+//     (message 200), is held up on standard error (the test gives it a full pipe); a
+//     SIGUSR2 the test sends to the main thread then makes it fault, and the test lets
+//     standard error go on once the fault's report waits for the other;
 //   null-with-broken-stack-pointer, illegal-with-broken-stack-pointer (x86-64, AArch64):
 //     after the wait's first look, a null access or an illegal instruction with the stack
 //     and frame pointers pointing nowhere, so that the report's stack walk faults too;
@@ -34,7 +38,9 @@
 
 #include "platform/stack_walk.h"
 #include "report_output/list_output.h"
+#include "run_control/error_report.h"
 #include "run_control/key_wait.h"
+#include "run_control/message_numbers.h"
 #include "run_control/run_frame.h"
 
 #if !defined(_WIN32)
@@ -123,6 +129,22 @@ void holdForEver(int) {
     pthread_sigmask(SIG_BLOCK, &faultNow, nullptr);
     std::thread([] {
         zolvex::report_output::writeList({zolvex::report_output::OutputItem::ofText("lost")});
+    }).detach();
+    int signalNumber = 0;
+    sigwait(&faultNow, &signalNumber);
+    accessNull();
+}
+
+// The other thread's report of an error waits for a full standard error, holding its
+// lock, while the main thread faults; it ends once the test reads standard error.
+[[gnu::noinline]] void accessNullAfterAnotherThreadsError() {
+    sigset_t faultNow;
+    sigemptyset(&faultNow);
+    sigaddset(&faultNow, SIGUSR2);
+    pthread_sigmask(SIG_BLOCK, &faultNow, nullptr);
+    std::thread([] {
+        zolvex::run_control::reportRunTimeError(zolvex::run_control::message::consoleEvent,
+                                                {"control-C"});
     }).detach();
     int signalNumber = 0;
     sigwait(&faultNow, &signalNumber);
@@ -281,6 +303,7 @@ constexpr Fault faults[] = {
 #if !defined(_WIN32)
     {"null-while-reporting", accessNullWhileReporting},
     {"null-while-another-thread-reports", accessNullWhileAnotherThreadReports, true},
+    {"null-after-another-threads-error", accessNullAfterAnotherThreadsError},
 #if defined(HAS_BROKEN_STACK_POINTER_FAULTS)
     {"null-with-broken-stack-pointer", accessNullWithBrokenStackPointer, true},
     {"illegal-with-broken-stack-pointer", executeIllegalWithBrokenStackPointer, true},
