@@ -298,7 +298,7 @@ class DiskFileOutput(unittest.TestCase):
             deadline = time.monotonic() + START_BOUND
             while time.monotonic() < deadline:
                 with open(path, "rb") as f:
-                    if f.read().endswith(REPORT):
+                    if REPORT in f.read() or session.process.poll() is not None:
                         break
                 time.sleep(0.05)
             session.type(b"x")
@@ -326,6 +326,38 @@ class DiskFileOutput(unittest.TestCase):
         # FILE_APPEND_DATA without FILE_WRITE_DATA: every record lands at the end, and
         # nothing cuts what the file held before it.
         self.run_into_older_file(["--append"], self.OLDER + REPORT)
+
+    # A file that a Linux shell opened over older data: wine makes the handle from the
+    # descriptor, and that handle takes writes but refuses the cut ("Invalid handle").
+    # The report goes out whole all the same; older data left after it is told of.
+    UNCUT = (
+        b"zolvex: the file of standard output cannot be cut, older data may follow the"
+        b" report: Invalid handle.\r\n"
+    )
+
+    def run_on_unix_descriptor(self, flags, expected, errors):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "report.txt")
+            with open(path, "wb") as f:
+                f.write(self.OLDER)
+            descriptor = os.open(path, flags)
+            try:
+                session = WineSession([ROOTS], stdout=descriptor)
+            finally:
+                os.close(descriptor)
+            self.check_file(path, session, expected)
+            self.assertEqual(session.errors, errors)
+
+    def test_file_opened_by_a_linux_shell(self):
+        cases = [
+            # redirection, flags of its descriptor, the file afterwards, standard error
+            (">", os.O_WRONLY | os.O_TRUNC, REPORT, b""),
+            (">>", os.O_WRONLY | os.O_APPEND, self.OLDER + REPORT, b""),
+            ("1<>", os.O_RDWR, REPORT + self.OLDER[len(REPORT):], self.UNCUT),
+        ]
+        for redirection, flags, expected, errors in cases:
+            with self.subTest(redirection=redirection):
+                self.run_on_unix_descriptor(flags, expected, errors)
 
     def test_redirected_by_the_command_shell(self):
         # cmd cuts the file itself; what this shows is that records reach a file that
