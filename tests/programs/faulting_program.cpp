@@ -25,8 +25,9 @@
 //     thread that installed the handler, by calls alone, so that the faulting address
 //     lies below the stack pointer;
 // and on every platform, a call to code outside every module:
-//   heap-program-counter: into a block of the heap (on a 64-bit platform at an address
-//     wider than 32 bits), filled with trap instructions in case the heap is executable;
+//   heap-program-counter: into a block of the heap (on Windows, of memory at the top of
+//     the process's space; on a 64-bit platform at an address wider than 32 bits),
+//     filled with trap instructions in case it is executable;
 //   non-canonical-program-counter (64-bit only): to a value that is no address at all.
 // Before faulting it prints, on standard output, where the faulting routine lies as the
 // traceback shows addresses ("routine <hex>"), so a test can tell that the traceback
@@ -43,7 +44,9 @@
 #include "run_control/message_numbers.h"
 #include "run_control/run_frame.h"
 
-#if !defined(_WIN32)
+#if defined(_WIN32)
+#include <windows.h>
+#else
 #include <pthread.h>
 #include <signal.h>
 #include <sys/mman.h>
@@ -255,7 +258,14 @@ constexpr std::size_t heapCodeSize = 1 << 20;
 
 const void* heapCode() {
     static unsigned char* const block = [] {
+#if defined(_WIN32)
+        // Windows gives the heap low addresses; memory of the process's own at the top of
+        // its space stands for it, at an address wider than 32 bits on 64-bit Windows.
+        auto* code = static_cast<unsigned char*>(VirtualAlloc(
+            nullptr, heapCodeSize, MEM_RESERVE | MEM_COMMIT | MEM_TOP_DOWN, PAGE_READWRITE));
+#else
         auto* code = static_cast<unsigned char*>(std::malloc(heapCodeSize));
+#endif
         if (code == nullptr) std::abort();
 #if defined(__i386__) || defined(__x86_64__)
         for (std::size_t i = 0; i + 1 < heapCodeSize; i += 2) {

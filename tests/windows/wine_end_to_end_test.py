@@ -422,6 +422,38 @@ class ProcessorFaults(unittest.TestCase):
                     pc = int(lines[2][19:27], 16)
                     self.assertTrue(routine <= pc < routine + 64, (hex(routine), lines[2]))
 
+    ROW_END = "  Unknown               Unknown  Unknown"
+
+    def test_frame_outside_every_module_keeps_the_columns(self):
+        # A call into the heap, and on 64-bit Windows to a value that is no address: the
+        # row of that frame has an empty Image, and its PC column holds the address where
+        # it fits in eight digits, eight asterisks where it is wider. (A processor that
+        # faults on the call itself starts the traceback in the program.)
+        program = os.path.join(BUILD, "faulting_program.exe")
+        for fault in ["heap-program-counter", "non-canonical-program-counter"]:
+            with self.subTest(fault=fault):
+                session = WineSession([program, fault])
+                try:
+                    status = session.wait(START_BOUND)
+                finally:
+                    session.close()
+                if status == 2 and b"usage" in session.errors:
+                    continue  # no such fault in a 32-bit program
+                self.assertIn(status, self.PROCESSOR_FAULT_MESSAGES, session.errors)
+                lines = crlf_lines(session.errors.decode())
+                self.assertEqual(lines[1], HEADER)
+                for row in lines[2:]:
+                    if row in ("", "Stack trace terminated abnormally."):
+                        continue
+                    self.assertEqual(len(row), 27 + len(self.ROW_END), row)
+                    self.assertEqual(row[17:19], "  ", row)
+                    self.assertEqual(row[27:], self.ROW_END, row)
+                if lines[2].startswith("faulting_program."):
+                    continue
+                code = int(session.output.decode().split()[1], 16)
+                pc = "%08X" % code if code <= 0xFFFFFFFF else "********"
+                self.assertEqual(lines[2], " " * 19 + pc + self.ROW_END)
+
 
 if __name__ == "__main__":
     unittest.main(verbosity=2)
