@@ -73,6 +73,14 @@ TEST(ProcessorFaults, ReportedAsSevereErrorsOfTheirKind) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
+#if defined(__aarch64__)
+        if (std::strcmp(c.fault, "misaligned") == 0 && underUserModeEmulator()) {
+            std::printf(
+                "misaligned: skipped, the emulator lets a misaligned exclusive load "
+                "through\n");
+            continue;
+        }
+#endif
         Pipe errors;
         PtyOptions options;
         options.arguments = {c.fault};
