@@ -388,15 +388,20 @@ class ProcessorFaults(unittest.TestCase):
     ]
     PROCESSOR_FAULT_MESSAGES = range(157, 173)
 
+    @staticmethod
+    def run_faulting_program(fault):
+        """The faulting program's run with the fault: its status and its session, ended."""
+        session = WineSession([os.path.join(BUILD, "faulting_program.exe"), fault])
+        try:
+            status = session.wait(START_BOUND)
+        finally:
+            session.close()
+        return status, session
+
     def test_reported_from_the_faulting_instruction(self):
-        program = os.path.join(BUILD, "faulting_program.exe")
         for fault, message, text, in_announced_routine, kind_by_trap in self.CASES:
             with self.subTest(fault=fault):
-                session = WineSession([program, fault])
-                try:
-                    status = session.wait(START_BOUND)
-                finally:
-                    session.close()
+                status, session = self.run_faulting_program(fault)
                 # A stack overflow's traceback fills the report text and its last row is
                 # cut, so only the first lines are taken whole.
                 lines = session.errors.decode().split("\r\n")
@@ -429,14 +434,9 @@ class ProcessorFaults(unittest.TestCase):
         # row of that frame has an empty Image, and its PC column holds the address where
         # it fits in eight digits, eight asterisks where it is wider. (A processor that
         # faults on the call itself starts the traceback in the program.)
-        program = os.path.join(BUILD, "faulting_program.exe")
         for fault in ["heap-program-counter", "non-canonical-program-counter"]:
             with self.subTest(fault=fault):
-                session = WineSession([program, fault])
-                try:
-                    status = session.wait(START_BOUND)
-                finally:
-                    session.close()
+                status, session = self.run_faulting_program(fault)
                 if status == 2 and b"usage" in session.errors:
                     continue  # no such fault in a 32-bit program
                 self.assertIn(status, self.PROCESSOR_FAULT_MESSAGES, session.errors)
