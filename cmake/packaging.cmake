@@ -44,11 +44,28 @@ else()
                 \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/roots\"
                 COMMAND_ERROR_IS_FATAL ANY)
         endif()")
-    # Installed compressed, as Debian wants manual pages and changelogs. Their texts are
-    # written whenever the configuration is, which a change of their source, of the
-    # version or of the commit brings; they are compressed when roots is built (-n leaves
-    # out the name and the time, so the same text always compresses to the same bytes).
-    configure_file(${PROJECT_SOURCE_DIR}/doc/roots.1.in ${PROJECT_BINARY_DIR}/roots.1 @ONLY)
+    # Installed compressed, as Debian wants manual pages and changelogs. The changelog is
+    # written whenever the configuration is, which a change of the version or of the
+    # commit brings; the manual page once roots is built, since its example is the
+    # program's own traceback (cmake/manual_page.cmake). Both are compressed beside roots
+    # (-n leaves out the name and the time, so the same text always compresses to the
+    # same bytes).
+    set(page_inputs ${PROJECT_SOURCE_DIR}/doc/roots.1.in ${PROJECT_SOURCE_DIR}/cmake/manual_page.cmake)
+    if(CMAKE_CROSSCOMPILING)
+        # Never packaged: the example is made where the program runs.
+        set(ROOTS_TRACEBACK_EXAMPLE "(the traceback of roots > /dev/full)")
+        set(ROOTS_ROUTINES_EXAMPLE "(what addr2line names for its rows)")
+        configure_file(${PROJECT_SOURCE_DIR}/doc/roots.1.in ${PROJECT_BINARY_DIR}/roots.1 @ONLY)
+    else()
+        find_program(ROOTS_CXXFILT c++filt REQUIRED)
+        add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/roots.1
+            COMMAND ${CMAKE_COMMAND} -DROOTS_PROGRAM=$<TARGET_FILE:roots>
+                -DROOTS_ADDR2LINE=${CMAKE_ADDR2LINE} -DROOTS_CXXFILT=${ROOTS_CXXFILT}
+                -DROOTS_PAGE_SOURCE=${PROJECT_SOURCE_DIR}/doc/roots.1.in
+                -DROOTS_PAGE=${PROJECT_BINARY_DIR}/roots.1 -DPROJECT_VERSION=${PROJECT_VERSION}
+                -P ${PROJECT_SOURCE_DIR}/cmake/manual_page.cmake
+            DEPENDS roots ${page_inputs} VERBATIM)
+    endif()
     install(FILES ${PROJECT_BINARY_DIR}/roots.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
     install(FILES ${PROJECT_SOURCE_DIR}/doc/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
@@ -71,9 +88,8 @@ else()
             COMMAND gzip -9nkf ${PROJECT_BINARY_DIR}/${text}
             DEPENDS ${PROJECT_BINARY_DIR}/${text} VERBATIM)
     endforeach()
-    add_custom_target(roots_compressed_texts
+    add_custom_target(roots_compressed_texts ALL
         DEPENDS ${PROJECT_BINARY_DIR}/roots.1.gz ${PROJECT_BINARY_DIR}/changelog.gz)
-    add_dependencies(roots roots_compressed_texts)
 
     # What lintian reports of the package that is so by design, each with its reason.
     file(READ ${PROJECT_SOURCE_DIR}/doc/lintian-overrides overrides)

@@ -41,4 +41,8 @@ bool isInvalidHandleError(int errorCode);
 // Returns 0 or the error code.
 int setEndOfFile(Handle handle);
 
+// Whether the file holds bytes past its current position, which a cut there would have
+// taken away; false when that cannot be learned.
+bool holdsDataPastPosition(Handle handle);
+
 }  // namespace zolvex::platform

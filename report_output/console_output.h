@@ -14,9 +14,12 @@ class ConsoleOutputDevice final : public RecordDevice {
     Status writeRecord(const char* bytes, std::size_t length) override;
 
   private:
+    void tellOfAFailedCut(int cutError) const;
+
     platform::Handle handle_ = 0;
     bool present_ = true;  // false: no standard output at all, every record is dropped
-    // A disk file is cut where the first record goes, so older data never survives it.
+    // A disk file is cut where the first record goes, so older data never survives it; a
+    // file that cannot be cut still takes every record.
     bool endOfFilePending_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstring>
 
 namespace zolvex::run_control {
@@ -18,21 +19,17 @@ constexpr std::size_t imageWidth = 17;
 constexpr std::size_t routineWidth = 17;
 constexpr std::size_t lineWidth = 10;
 constexpr std::string_view separator = "  ";
-constexpr int pcDigits = 8;  // fewer than an address may need: a wider one shows whole
+constexpr std::size_t pcDigits = 8;
 
-// The longest row, with the widest address, and the shortest, with eight digits; each
-// ends with its CR LF in the report.
-constexpr std::size_t rowLength(std::size_t addressDigits) {
-    return imageWidth + separator.size() + addressDigits + separator.size() + routineWidth +
-           separator.size() + lineWidth + separator.size() + unknown.size();
-}
-constexpr std::size_t longestRow = rowLength(2 * sizeof(std::uintptr_t));
-constexpr std::size_t shortestRowInReport = rowLength(pcDigits) + lineEnd.size();
+constexpr std::size_t rowLength = imageWidth + separator.size() + pcDigits + separator.size() +
+                                  routineWidth + separator.size() + lineWidth + separator.size() +
+                                  unknown.size();
+constexpr std::size_t rowLengthInReport = rowLength + lineEnd.size();
 
 // More frames than the report text has room for rows: the walk never stops short of
 // what the text can show.
-constexpr int frameTableCapacity = reportTextCapacity / shortestRowInReport + 1;
-static_assert(frameTableCapacity * shortestRowInReport > reportTextCapacity);
+constexpr int frameTableCapacity = reportTextCapacity / rowLengthInReport + 1;
+static_assert(frameTableCapacity * rowLengthInReport > reportTextCapacity);
 
 std::atomic<bool> contextExists{false};
 
@@ -69,25 +66,24 @@ std::size_t rightAligned(char* field, std::string_view text, std::size_t width) 
     return width;
 }
 
-// 0x401A2F -> "00401A2F"; an address wider than eight digits shows all of them.
-std::size_t hexadecimal(char* field, std::uintptr_t value) {
-    char digits[2 * sizeof value];
-    int count = 0;
-    do {
-        digits[count++] = "0123456789ABCDEF"[value & 0xF];
-        value >>= 4;
-    } while (value != 0);
-    std::size_t length = 0;
-    for (int pad = count; pad < pcDigits; ++pad) field[length++] = '0';
-    while (count > 0) field[length++] = digits[--count];
-    return length;
+// 0x401A2F -> "00401A2F". A value wider than the column, which only a frame outside
+// every module can have on a 64-bit platform (a call through a pointer into the heap, or
+// to no address at all), fills it with asterisks, as a number too wide for its field does
+// in the report: the row keeps its columns, and no part of the value passes for all of it.
+std::size_t pcField(char* field, std::uintptr_t value) {
+    if (static_cast<std::uint64_t>(value) >> 4 * pcDigits != 0) {
+        std::memset(field, '*', pcDigits);
+        return pcDigits;
+    }
+    for (std::size_t i = pcDigits; i-- > 0; value >>= 4) field[i] = "0123456789ABCDEF"[value & 0xF];
+    return pcDigits;
 }
 
 bool appendRow(ReportText& text, std::string_view image, std::uintptr_t pc) {
-    char row[longestRow];
+    char row[rowLength];
     std::size_t length = imageField(row, image, imageWidth);
     length += leftAligned(row + length, separator, separator.size());
-    length += hexadecimal(row + length, pc);
+    length += pcField(row + length, pc);
     length += leftAligned(row + length, separator, separator.size());
     length += leftAligned(row + length, unknown, routineWidth);
     length += leftAligned(row + length, separator, separator.size());

@@ -8,6 +8,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -121,6 +122,46 @@ TEST(ConsoleOutput, DiskFileHoldsExactlyTheRecordsAndNothingOlderAfterThem) {
         EXPECT_TRUE(outcome.exited && outcome.code == 0) << c.name;
         EXPECT_EQ(file.contents(), c.expected) << c.name;
         EXPECT_EQ(outcome.standardError, "") << c.name;
+    }
+}
+
+// A file that takes writes but no cut (a memory file sealed against shrinking, as wine's
+// handle of a Linux shell's descriptor refuses the cut): every record goes out all the
+// same. Older data left after the first record is told of once, on standard error, and
+// the run goes on; a first record that covers all of it leaves nothing to tell.
+TEST(ConsoleOutput, FileThatCannotBeCutStillTakesEveryRecord) {
+    const std::string records = "first  \r\n\r\n+last\r\n";
+    const std::string warning =
+        "zolvex: the file of standard output cannot be cut, older data may follow the report: " +
+        std::string(std::strerror(EPERM)) + "\r\n";
+    struct {
+        const char* name;
+        std::string older;
+        std::string expected;
+        std::string standardError;
+    } const cases[] = {
+        {"older data longer than the records", std::string(40, '#'),
+         records + std::string(40 - records.size(), '#'), warning},
+        {"older data shorter than the first record", "###", records, ""},
+    };
+    for (const auto& c : cases) {
+        const int file = memfd_create("older", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+        ASSERT_GE(file, 0) << std::strerror(errno);
+        ASSERT_EQ(write(file, c.older.data(), c.older.size()),
+                  static_cast<ssize_t>(c.older.size()));
+        ASSERT_EQ(fcntl(file, F_ADD_SEALS, F_SEAL_SHRINK), 0) << std::strerror(errno);
+        lseek(file, 0, SEEK_SET);
+        const ChildOutcome outcome = runInChild(
+            [] {
+                writeStatements({"first  ", "", "+last"});
+            },
+            {.standardOutput = file});
+        EXPECT_TRUE(outcome.exited && outcome.code == 0) << c.name << outcome.standardError;
+        EXPECT_EQ(outcome.standardError, c.standardError) << c.name;
+        std::string contents(c.expected.size() + 1, '\0');
+        contents.resize(static_cast<std::size_t>(pread(file, contents.data(), contents.size(), 0)));
+        EXPECT_EQ(contents, c.expected) << c.name;
+        close(file);
     }
 }
 

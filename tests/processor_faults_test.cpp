@@ -65,6 +65,14 @@ TEST(ProcessorFaults, ReportedAsSevereErrorsOfTheirKind) {
     } cases[] = {
         {"null", 157, "Program Exception - access violation", true},
         {"stack", 170, "Program Exception - stack overflow", false},
+        // Below the stack pointer, far from the stack of the thread that set up the run.
+        {"stack-on-thread", 170, "Program Exception - stack overflow", false},
+        // SIGBUS, both ways: a page wholly past the end of a mapped file, and an access the
+        // processor refuses for its alignment.
+        {"past-the-mapped-file", 157, "Program Exception - access violation", false},
+#if defined(__x86_64__) || defined(__aarch64__)
+        {"misaligned", 158, "Program Exception - datatype misalignment", true},
+#endif
         {"illegal", 159, "Program Exception - illegal instruction", true},
 #if !defined(__aarch64__)  // AArch64 divides by zero without a fault: the quotient is 0
         {"divide", 161, "Program Exception - integer divide by zero", true},
@@ -73,6 +81,14 @@ TEST(ProcessorFaults, ReportedAsSevereErrorsOfTheirKind) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.fault);
+#if defined(__aarch64__)
+        if (std::strcmp(c.fault, "misaligned") == 0 && underUserModeEmulator()) {
+            std::printf(
+                "misaligned: skipped, the emulator lets a misaligned exclusive load "
+                "through\n");
+            continue;
+        }
+#endif
         Pipe errors;
         PtyOptions options;
         options.arguments = {c.fault};
@@ -345,6 +361,86 @@ TEST(ProcessorFaults, FaultWhileTheWaitHoldsTheTerminalModeLockIsReported) {
     EXPECT_EQ(lines[1], tracebackHeader);
 }
 
+// The number /proc shows for the sleep of a thread in nanosleep, as a report waiting for
+// standard error's lock sleeps between its looks; learnt once, as writeAsProcShowsIt
+// learns the write's.
+long sleepAsProcShowsIt() {
+    static const long number = [] {
+        std::atomic<bool> done{false};
+        std::atomic<pid_t> sleeper{0};
+        std::thread sleeping([&] {
+            sleeper = static_cast<pid_t>(syscall(SYS_gettid));
+            const timespec oneMillisecond{0, 1000 * 1000};
+            while (!done) nanosleep(&oneMillisecond, nullptr);
+        });
+        long seen = -1;
+        waitUntil([&] {
+            if (sleeper != 0) seen = blockedCall(getpid(), sleeper).number;
+            return seen != -1;
+        });
+        done = true;
+        sleeping.join();
+        return seen;
+    }();
+    return number;
+}
+
+// Another thread's report, held up on standard error only for a while, holds its lock: a
+// fault's report waits for it to end and writes after it, its message line included. The
+// other report is held in its write to a full pipe; the fault comes once it is; the test
+// reads the pipe once the fault's report is seen waiting.
+TEST(ProcessorFaults, FaultReportWaitsForAnotherThreadsReportToEnd) {
+    const std::string otherMessage = "zolvex: error (200): program aborting due to control-C event";
+    const std::string faultMessage = "zolvex: severe (157): Program Exception - access violation";
+    // The fault's report waits a bounded time, which the test cannot stretch: a run in
+    // which the test first sees it writing, not waiting, is not judged, and is made again.
+    // A report that does not wait is never seen waiting, so it fails however often.
+    for (int run = 0; run < 3; ++run) {
+        Pipe errors;
+        const std::size_t filler = fillPipe(errors.writeEnd);
+        PtyOptions options;
+        options.arguments = {"null-after-another-threads-error"};
+        options.standardError = errors.writeEnd;
+        PtySession session(FAULTING_PROGRAM, options);
+        errors.closeWrite();
+        ASSERT_TRUE(session.started()) << session.failure();
+        const pid_t main = session.pid();
+
+        const pid_t other = threadBlockedInWrite(main, STDERR_FILENO);
+        ASSERT_NE(other, 0) << "no report was held up on standard error";
+        ASSERT_NE(other, main);
+        ASSERT_TRUE(sendToThread(main, main, SIGUSR2)) << std::strerror(errno);
+        bool waiting = false, writing = false;
+        ASSERT_TRUE(waitUntil([&] {
+            const BlockedCall call = blockedCall(main, main);
+            waiting = call.number == sleepAsProcShowsIt();
+            writing = call.number == writeAsProcShowsIt() &&
+                      call.firstArgument == static_cast<unsigned long>(STDERR_FILENO);
+            return waiting || writing;
+        })) << "the fault's report neither waits nor writes";
+
+        const std::string written = readAll(errors.readEnd, 30s);
+        const auto status = session.waitForExit(30s);
+        ASSERT_TRUE(status.has_value());
+        EXPECT_EQ(*status, (ExitStatus{true, 157}));
+        if (!waiting) continue;
+
+        ASSERT_GE(written.size(), filler);
+        const std::vector<std::string> lines = splitCrLfLines(written.substr(filler));
+        ASSERT_GE(lines.size(), 5u) << written.substr(filler);
+        // The other report whole, its message line and traceback, then the fault's.
+        EXPECT_EQ(lines[0], otherMessage);
+        EXPECT_EQ(lines[1], tracebackHeader);
+        std::size_t next = 2;
+        while (next < lines.size() && isTracebackRow(lines[next])) ++next;
+        ASSERT_LT(next + 1, lines.size()) << written.substr(filler);
+        EXPECT_EQ(lines[next], faultMessage);
+        EXPECT_EQ(lines[next + 1], tracebackHeader);
+        return;
+    }
+    FAIL() << "the fault's report was seen writing before it was seen waiting, in every run";
+}
+
 // The report of a fault faults in turn: the faulting thread's stack or program counter
 // points nowhere, so its stack walk reads memory that is not there. The message line is
 // out before the walk starts; the walk ends where it faulted, with the rows found before,
@@ -401,6 +497,50 @@ TEST(ProcessorFaults, FaultInTheStackWalkEndsTheTracebackAbnormally) {
         EXPECT_EQ(lines.back(), abnormalEnd);
         EXPECT_EQ(report.substr(report.size() - 2), "\r\n");
         EXPECT_EQ(session.terminalMode(), session.initialTerminalMode());
+    }
+}
+
+// A call to code outside every module: into the heap, or to a value that is no address.
+// The row of that frame has an empty Image and keeps its columns: its address in eight
+// digits where it fits, eight asterisks where it is wider. (An x86-64 processor that
+// faults on the call itself, not at its target, starts the traceback in the program.)
+TEST(ProcessorFaults, FrameOutsideEveryModuleKeepsTheColumns) {
+    const char* const faults[] = {
+        "heap-program-counter",
+#if UINTPTR_MAX > 0xFFFFFFFF
+        "non-canonical-program-counter",
+#endif
+    };
+    for (const char* fault : faults) {
+        SCOPED_TRACE(fault);
+        Pipe errors;
+        PtyOptions options;
+        options.arguments = {fault};
+        options.standardError = errors.writeEnd;
+        options.setUpChild = [] { limitResource(RLIMIT_CORE, 0); };
+        PtySession session(FAULTING_PROGRAM, options);
+        errors.closeWrite();
+        ASSERT_TRUE(session.started()) << session.failure();
+        const unsigned long code = announcedRoutine(session);
+        ASSERT_NE(code, 0u) << "the program announced no code";
+        const auto status = session.waitForExit(30s);
+        const std::string report = readAll(errors.readEnd, 30s);
+        ASSERT_TRUE(status.has_value());
+        ASSERT_TRUE(status->exited) << report;
+        EXPECT_TRUE(status->code == 157 || status->code == 159) << report;
+
+        const std::vector<std::string> lines = splitCrLfLines(report);
+        ASSERT_GE(lines.size(), 3u) << report;
+        EXPECT_EQ(lines[1], tracebackHeader);
+        std::size_t rows = 2;
+        while (rows < lines.size() && isTracebackRow(lines[rows])) ++rows;
+        EXPECT_TRUE(rows == lines.size() || (rows + 2 == lines.size() && lines[rows].empty() &&
+                                             lines[rows + 1] == abnormalEnd))
+            << report;
+        if (lines[2].substr(0, 19) == "faulting_program   ") continue;
+        char pc[9] = "********";
+        if (code <= 0xFFFFFFFF) std::snprintf(pc, sizeof pc, "%08lX", code);
+        EXPECT_EQ(lines[2], std::string(19, ' ') + pc + "  Unknown               Unknown  Unknown");
     }
 }
 

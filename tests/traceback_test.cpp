@@ -7,6 +7,7 @@
 
 #include <cctype>
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -79,7 +80,9 @@ void expectRowColumns(const std::string& row) {
     EXPECT_EQ(row.substr(29, 19), "Unknown            ") << row;
     EXPECT_EQ(row.substr(48, 12), "   Unknown  ") << row;
     EXPECT_EQ(row.substr(60), "Unknown") << row;
-    for (char digit : row.substr(19, 8)) {
+    const std::string pc = row.substr(19, 8);
+    if (pc == "********") return;
+    for (char digit : pc) {
         EXPECT_TRUE(std::isdigit(digit) || (digit >= 'A' && digit <= 'F')) << row;
     }
 }
@@ -100,10 +103,30 @@ TEST(Traceback, HeaderAndRowsAreLaidOutInFixedColumns) {
     for (std::size_t i = 1; i < lines.size(); ++i) expectRowColumns(lines[i]);
 }
 
-TEST(Traceback, AddressWiderThanEightDigitsIsShownWhole) {
-    const auto lines = splitCrLfLines(layOut(chain({0x5000}), true));
-    ASSERT_EQ(lines.size(), 2u);
-    EXPECT_EQ(lines[1], "wide               123456789  Unknown               Unknown  Unknown");
+// A frame outside every module shows its address; on a 64-bit platform one wider than
+// the column (a call into the heap, or to an address that is none) fills it with
+// asterisks, and the row keeps its columns.
+TEST(Traceback, AddressWiderThanEightDigitsFillsThePcColumnWithAsterisks) {
+    const struct {
+        std::uintptr_t pc;
+        const char* row;
+    } cases[] = {
+        {0xFFFFFFFF, "                   FFFFFFFF  Unknown               Unknown  Unknown"},
+        {0x10, "                   00000010  Unknown               Unknown  Unknown"},
+        {0x5000, "wide               ********  Unknown               Unknown  Unknown"},
+#if UINTPTR_MAX > 0xFFFFFFFF
+        {0x100000000, "                   ********  Unknown               Unknown  Unknown"},
+        {0x7F3A12345000, "                   ********  Unknown               Unknown  Unknown"},
+        {0x8000000000000000, "                   ********  Unknown               Unknown  Unknown"},
+        {UINTPTR_MAX, "                   ********  Unknown               Unknown  Unknown"},
+#endif
+    };
+    for (const auto& c : cases) {
+        const auto lines = splitCrLfLines(layOut(chain({c.pc}), true));
+        ASSERT_EQ(lines.size(), 2u) << c.row;
+        EXPECT_EQ(lines[1], c.row);
+        expectRowColumns(lines[1]);
+    }
 }
 
 TEST(Traceback, WalkEndsAtAZeroReturnAddressOrAZeroProgramCounter) {

@@ -39,6 +39,10 @@ bool fromTheProfilingTimer(const siginfo_t& info);
 // the file does not know. Safe in a signal handler.
 std::uintptr_t faultingInstruction(const void* faultContext);
 std::uintptr_t faultingStackPointer(const void* faultContext);
+// The processor's alignment checks off for the calling thread, where a program can turn
+// them on (x86: the AC flag, which Linux leaves set in the handler of the fault it
+// raised); the report reads its texts at any byte. Safe in a signal handler.
+void stopAlignmentChecks();
 
 // linux_loaded_modules.cpp: the modules loaded into the process, the program first.
 struct LoadedModule {

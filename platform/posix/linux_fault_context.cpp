@@ -1,5 +1,5 @@
 // The registers in the context of a processor fault, as Linux lays out its machine
-// context for each processor.
+// context for each processor, and the processor's state that its handler runs in.
 #include <ucontext.h>
 
 #include "platform/posix/beyond_posix.h"
@@ -38,6 +38,14 @@ std::uintptr_t faultingStackPointer(const void* faultContext) {
 #else
     (void)machine;
     return 0;
+#endif
+}
+
+void stopAlignmentChecks() {
+#if defined(__x86_64__)
+    asm volatile("pushfq\n\tandq $~0x40000, (%%rsp)\n\tpopfq" : : : "memory", "cc");
+#elif defined(__i386__)
+    asm volatile("pushfl\n\tandl $~0x40000, (%%esp)\n\tpopfl" : : : "memory", "cc");
 #endif
 }
 

@@ -88,6 +88,8 @@ ProcessorFault classify(int signalNumber, const siginfo_t* info, const void* con
 }
 
 void onProcessorFault(int signalNumber, siginfo_t* info, void* context) {
+    // A misaligned access that alignment checks caught would be caught again here.
+    posix::stopAlignmentChecks();
     // Sent by kill, raise or sigqueue (a code of 0 or below), not raised by an
     // instruction: the signal ends the process as any other would.
     const bool raisedByAnInstruction = info->si_code > 0;

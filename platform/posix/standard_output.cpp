@@ -89,4 +89,11 @@ int setEndOfFile(Handle handle) {
     return 0;
 }
 
+bool holdsDataPastPosition(Handle handle) {
+    const int descriptor = static_cast<int>(handle);
+    struct stat status {};
+    const off_t position = lseek(descriptor, 0, SEEK_CUR);
+    return position >= 0 && fstat(descriptor, &status) == 0 && status.st_size > position;
+}
+
 }  // namespace zolvex::platform

@@ -70,4 +70,11 @@ int setEndOfFile(Handle handle) {
     return SetEndOfFile(toWindowsHandle(handle)) ? 0 : static_cast<int>(GetLastError());
 }
 
+bool holdsDataPastPosition(Handle handle) {
+    LARGE_INTEGER size{}, position{}, nowhere{};
+    return GetFileSizeEx(toWindowsHandle(handle), &size) &&
+           SetFilePointerEx(toWindowsHandle(handle), nowhere, &position, FILE_CURRENT) &&
+           size.QuadPart > position.QuadPart;
+}
+
 }  // namespace zolvex::platform

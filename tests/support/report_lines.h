@@ -27,12 +27,15 @@ inline std::vector<std::string> splitCrLfLines(std::string_view text) {
 inline const std::string tracebackHeader =
     "Image              PC        Routine            Line        Source             ";
 
-// Image in 17, two blanks, the PC in 8 capital hexadecimal digits, then the three
-// "Unknown" columns.
+// Image in 17, two blanks, the PC in 8 capital hexadecimal digits (or 8 asterisks, for
+// an address wider than that), then the three "Unknown" columns.
 inline bool isTracebackRow(const std::string& line) {
     const std::string unknownColumns = "  Unknown" + std::string(15, ' ') + "Unknown  Unknown";
     if (line.size() != 27 + unknownColumns.size() || line.compare(17, 2, "  ") != 0) {
         return false;
+    }
+    if (line.compare(19, 8, "********") == 0) {
+        return line.compare(27, std::string::npos, unknownColumns) == 0;
     }
     for (std::size_t i = 19; i < 27; ++i) {
         const char c = line[i];

@@ -389,7 +389,7 @@ class DiskFileOutput(unittest.TestCase):
             deadline = time.monotonic() + START_BOUND
             while time.monotonic() < deadline:
                 with open(path, "rb") as f:
-                    if f.read().endswith(REPORT):
+                    if REPORT in f.read() or session.process.poll() is not None:
                         break
                 time.sleep(0.05)
             session.type(b"x")
@@ -417,6 +417,38 @@ class DiskFileOutput(unittest.TestCase):
         # FILE_APPEND_DATA without FILE_WRITE_DATA: every record lands at the end, and
         # nothing cuts what the file held before it.
         self.run_into_older_file(["--append"], self.OLDER + REPORT)
+
+    # A file that a Linux shell opened over older data: wine makes the handle from the
+    # descriptor, and that handle takes writes but refuses the cut ("Invalid handle").
+    # The report goes out whole all the same; older data left after it is told of.
+    UNCUT = (
+        b"zolvex: the file of standard output cannot be cut, older data may follow the"
+        b" report: Invalid handle.\r\n"
+    )
+
+    def run_on_unix_descriptor(self, flags, expected, errors):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "report.txt")
+            with open(path, "wb") as f:
+                f.write(self.OLDER)
+            descriptor = os.open(path, flags)
+            try:
+                session = WineSession([ROOTS], stdout=descriptor)
+            finally:
+                os.close(descriptor)
+            self.check_file(path, session, expected)
+            self.assertEqual(session.errors, errors)
+
+    def test_file_opened_by_a_linux_shell(self):
+        cases = [
+            # redirection, flags of its descriptor, the file afterwards, standard error
+            (">", os.O_WRONLY | os.O_TRUNC, REPORT, b""),
+            (">>", os.O_WRONLY | os.O_APPEND, self.OLDER + REPORT, b""),
+            ("1<>", os.O_RDWR, REPORT + self.OLDER[len(REPORT):], self.UNCUT),
+        ]
+        for redirection, flags, expected, errors in cases:
+            with self.subTest(redirection=redirection):
+                self.run_on_unix_descriptor(flags, expected, errors)
 
     def test_redirected_by_the_command_shell(self):
         # cmd cuts the file itself; what this shows is that records reach a file that
@@ -447,15 +479,20 @@ class ProcessorFaults(unittest.TestCase):
     ]
     PROCESSOR_FAULT_MESSAGES = range(157, 173)
 
+    @staticmethod
+    def run_faulting_program(fault):
+        """The faulting program's run with the fault: its status and its session, ended."""
+        session = WineSession([os.path.join(BUILD, "faulting_program.exe"), fault])
+        try:
+            status = session.wait(START_BOUND)
+        finally:
+            session.close()
+        return status, session
+
     def test_reported_from_the_faulting_instruction(self):
-        program = os.path.join(BUILD, "faulting_program.exe")
         for fault, message, text, in_announced_routine, kind_by_trap in self.CASES:
             with self.subTest(fault=fault):
-                session = WineSession([program, fault])
-                try:
-                    status = session.wait(START_BOUND)
-                finally:
-                    session.close()
+                status, session = self.run_faulting_program(fault)
                 # A stack overflow's traceback fills the report text and its last row is
                 # cut, so only the first lines are taken whole.
                 lines = session.errors.decode().split("\r\n")
@@ -480,6 +517,33 @@ class ProcessorFaults(unittest.TestCase):
                     routine = int(announced[1], 16)
                     pc = int(lines[2][19:27], 16)
                     self.assertTrue(routine <= pc < routine + 64, (hex(routine), lines[2]))
+
+    ROW_END = "  Unknown               Unknown  Unknown"
+
+    def test_frame_outside_every_module_keeps_the_columns(self):
+        # A call into the heap, and on 64-bit Windows to a value that is no address: the
+        # row of that frame has an empty Image, and its PC column holds the address where
+        # it fits in eight digits, eight asterisks where it is wider. (A processor that
+        # faults on the call itself starts the traceback in the program.)
+        for fault in ["heap-program-counter", "non-canonical-program-counter"]:
+            with self.subTest(fault=fault):
+                status, session = self.run_faulting_program(fault)
+                if status == 2 and b"usage" in session.errors:
+                    continue  # no such fault in a 32-bit program
+                self.assertIn(status, self.PROCESSOR_FAULT_MESSAGES, session.errors)
+                lines = crlf_lines(session.errors.decode())
+                self.assertEqual(lines[1], HEADER)
+                for row in lines[2:]:
+                    if row in ("", "Stack trace terminated abnormally."):
+                        continue
+                    self.assertEqual(len(row), 27 + len(self.ROW_END), row)
+                    self.assertEqual(row[17:19], "  ", row)
+                    self.assertEqual(row[27:], self.ROW_END, row)
+                if lines[2].startswith("faulting_program."):
+                    continue
+                code = int(session.output.decode().split()[1], 16)
+                pc = "%08X" % code if code <= 0xFFFFFFFF else "********"
+                self.assertEqual(lines[2], " " * 19 + pc + self.ROW_END)
 
 
 if __name__ == "__main__":
