@@ -29,12 +29,14 @@ program: check-tools
 install: program
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
-# build/packages: roots_VERSION_amd64.deb, roots-dbgsym_VERSION_amd64.deb, and
+# build/packages: roots_VERSION_amd64.deb (roots and roots-sweep, which needs MPFR:
+# libmpfr-dev), roots-dbgsym_VERSION_amd64.deb, and
 # roots-VERSION-win32.zip from the cross build, with their SHA256SUMS, and nothing else.
 # The same commit gives the same bytes: cpack runs with the usual umask (the packages'
 # folders and a Debian package's members get what it leaves), and the sums are listed in
 # the C locale's order of names.
 package: program windows
+	cmake --build $(BUILD_DIR) --target roots-sweep
 	@command -v strip-nondeterminism >/dev/null 2>&1 || { echo "roots: strip-nondeterminism, which makes the zip the same wherever it is packed, is missing; install it with:" >&2; echo "    apt-get install strip-nondeterminism" >&2; exit 1; }
 	rm -rf $(BUILD_DIR)/packages
 	umask 022 && cpack --config $(BUILD_DIR)/CPackConfig.cmake -B $(BUILD_DIR)/packages

@@ -66,13 +66,31 @@ else()
         " -- ${ROOTS_PACKAGE_MAINTAINER}  ${changelog_date}\n")
     install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-    foreach(text roots.1 changelog)
+    # roots-sweep beside roots, with its manual page, where the build has it (MPFR).
+    # It is linked dynamically: MPFR and GMP are LGPL libraries, whose users must be
+    # able to put another build of them under the program; the package declares them.
+    set(compressed_texts roots.1 changelog)
+    if(TARGET roots-sweep)
+        install(TARGETS roots-sweep RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+        install(CODE "
+            if(CMAKE_INSTALL_DO_STRIP)
+                execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/roots-sweep\"
+                    COMMAND_ERROR_IS_FATAL ANY)
+            endif()")
+        configure_file(${PROJECT_SOURCE_DIR}/doc/roots-sweep.1.in
+            ${PROJECT_BINARY_DIR}/roots-sweep.1 @ONLY)
+        install(FILES ${PROJECT_BINARY_DIR}/roots-sweep.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+        list(APPEND compressed_texts roots-sweep.1)
+    endif()
+    foreach(text ${compressed_texts})
         add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/${text}.gz
             COMMAND gzip -9nkf ${PROJECT_BINARY_DIR}/${text}
             DEPENDS ${PROJECT_BINARY_DIR}/${text} VERBATIM)
     endforeach()
-    add_custom_target(roots_compressed_texts
-        DEPENDS ${PROJECT_BINARY_DIR}/roots.1.gz ${PROJECT_BINARY_DIR}/changelog.gz)
+    list(TRANSFORM compressed_texts PREPEND ${PROJECT_BINARY_DIR}/)
+    list(TRANSFORM compressed_texts APPEND .gz)
+    add_custom_target(roots_compressed_texts DEPENDS ${compressed_texts})
     add_dependencies(roots roots_compressed_texts)
 
     # What lintian reports of the package that is so by design, each with its reason.
@@ -124,7 +142,7 @@ and the relative errors, then waits for a key. A console program for a
 numerical-methods course.")
 # Linked statically, the program depends on nothing; linked dynamically, the package
 # declares the libraries it loads (cmake/package_checks.cmake sees that it can).
-if(NOT ROOTS_LINK_STATICALLY)
+if(NOT ROOTS_LINK_STATICALLY OR TARGET roots-sweep)
     set(CPACK_DEBIAN_ROOTS_PACKAGE_SHLIBDEPS ON)
 endif()
 set(CPACK_DEBIAN_DBGSYM_PACKAGE_NAME roots-dbgsym)

@@ -40,6 +40,7 @@ std::uint64_t ulpsOrNan(Real computed, Real reference) {
 
 // One b: each series' |relative error| and distance, and the largest so far.
 void addValue(float a, float b, float c, BinSummary& bin, BinErrors& errors) {
+    const std::uint64_t i = bin.count;
     const ReferenceRoot reference = referenceSmallRoot(a, b, c);
     const QuadraticRoots<float> single = quadraticRoots(a, b, c);
     const QuadraticRoots<double> twice = quadraticRoots<double>(a, b, c);
@@ -58,8 +59,8 @@ void addValue(float a, float b, float c, BinSummary& bin, BinErrors& errors) {
             summary.largestRelativeError = relative;
             summary.worstB = b;
         }
-        errors.relative[s].push_back(relative);
-        errors.ulps[s].push_back(ulps[s]);
+        errors.relative[s][i] = relative;
+        errors.ulps[s][i] = ulps[s];
     }
     ++bin.count;
 }
@@ -74,9 +75,11 @@ Value lowerMedian(std::vector<Value>& values) {
 }
 
 void summariseBin(float a, float c, BinSummary& bin, BinErrors& errors, ProgressCounter* done) {
+    // Sized once for the bin, and kept for the thread's next: no copying as they fill.
+    const std::uint64_t values = binary32ValuesBetween(bin.low, bin.high);
     for (std::size_t s = 0; s < seriesCount; ++s) {
-        errors.relative[s].clear();
-        errors.ulps[s].clear();
+        errors.relative[s].resize(values);
+        errors.ulps[s].resize(values);
     }
     for (float b = bin.low;; b = nextUp(b)) {
         addValue(a, b, c, bin, errors);
