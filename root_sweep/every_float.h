@@ -11,8 +11,10 @@
 
 namespace root_sweep {
 
-// A NaN small root (a binary32 discriminant rounded below zero) counts as an infinite
-// relative error and every bit wrong.
+// A NaN small root counts as an infinite relative error and every bit wrong: the
+// binary32 discriminant inf - inf where b^2 and 4ac both overflow binary32 (where only
+// b^2 does, the root is infinite). Below that, b^2 >= 4ac rounds to a discriminant of 0
+// or more, rounding being monotonic.
 struct SeriesSummary {
     double largestRelativeError = 0;  // the largest |relative error|
     float worstB = 0;                 // the least b of the bin where it occurs
@@ -35,9 +37,9 @@ struct EveryFloatResults {
 // How many binary32 values lie in [from, to] (0 < from <= to).
 std::uint64_t binary32ValuesBetween(float from, float to);
 
-// Every binary32 b of the settings' range, the bins shared among `threads` (fewer when
-// the largest bin's values would not fit the memory of all at once); the same results
-// for any number of threads. `done` counts the values computed.
+// Every binary32 b of the settings' range, the bins shared among `threads` (no more
+// threads than bins: a range of a few bins runs on a few); the same results for any
+// number of threads. `done` counts the values computed.
 EveryFloatResults computeEveryFloat(const SweepSettings& settings, unsigned threads,
                                     ProgressCounter* done = nullptr);
 

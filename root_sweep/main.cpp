@@ -63,7 +63,7 @@ Output run(const CommandLine& line) {
     switch (line.mode) {
         case SweepMode::sampled: {
             const SweepSettings& s = line.sweep;
-            const std::uint64_t total = sampleIndices(s.from, s.to, s.perDecade).size();
+            const std::uint64_t total = SweepGrid(s.perDecade).sampleIndices(s.from, s.to).size();
             const SweepResults results = withProgress(
                 total, [&](ProgressCounter* done) { return computeSweep(s, line.threads, done); });
             return {sweepTable(results), line.tsvPath ? sweepTsv(results) : ""};

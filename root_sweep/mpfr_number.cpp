@@ -13,4 +13,12 @@ float nearestBinary32(mpfr_srcptr x) {
     return static_cast<float>(truncated);
 }
 
+DoubleDouble toDoubleDouble(mpfr_srcptr x) {
+    const double high = mpfr_get_d(x, MPFR_RNDN);
+    // x - high is exact at x's precision: high holds x's leading bits.
+    MpfrNumber rest(mpfr_get_prec(x));
+    mpfr_sub_d(rest, x, high, MPFR_RNDN);
+    return {high, mpfr_get_d(rest, MPFR_RNDN)};
+}
+
 }  // namespace root_sweep

@@ -4,6 +4,8 @@
 
 #include <mpfr.h>
 
+#include "root_sweep/double_double.h"
+
 namespace root_sweep {
 
 class MpfrNumber {
@@ -47,6 +49,9 @@ void untilRoundable(mpfr_ptr x, int errorBits, mpfr_rnd_t direction, mpfr_prec_t
 // (binary32's subnormals included). Rounding to odd first keeps the second rounding from
 // seeing a tie that x does not have.
 float nearestBinary32(mpfr_srcptr x);
+
+// x as high + low, each rounded to nearest: within 2^-106 of x (and of its own error).
+DoubleDouble toDoubleDouble(mpfr_srcptr x);
 
 // MPFR keeps constants it has computed in caches of each thread: a thread that used it
 // gives them back before it ends.

@@ -2,6 +2,7 @@
 // binary coefficients (b > 0, b^2 >= 4ac), correctly rounded to binary32 and to binary64.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 
 namespace root_sweep {
@@ -24,6 +25,13 @@ std::optional<ReferenceRoot> smallRootByDoubleDouble(float a, float b, float c);
 
 // The double-double value where it settles both roundings, MPFR's where not.
 ReferenceRoot referenceSmallRoot(float a, float b, float c);
+
+// The same for `count` values of b with the one a and c, each step of the double-double
+// path taken for a few dozen b before the next: a step's chain of dependent divisions
+// and square roots for one b then overlaps with those of the others, where one b after
+// another would wait on each chain in turn. --every-float takes every binary32 b so.
+void referenceSmallRoots(float a, float c, const float* bs, std::size_t count,
+                         ReferenceRoot* roots);
 
 // The large root c / (a x1), from the reference small root, within 2^-100 or so of its
 // size: the control's relative error.

@@ -9,8 +9,10 @@
 namespace root_sweep {
 namespace {
 
-// Points a piece of shared work: enough to outweigh taking it, few enough to share out.
-constexpr std::uint64_t pointsPerPiece = 64;
+// Points a piece of shared work: enough to outweigh starting a thread for it (a point
+// takes a fraction of a microsecond, a thread tens of them), few enough to share out. A
+// sweep of one piece, as the default one, runs on the calling thread alone.
+constexpr std::uint64_t pointsPerPiece = 4096;
 
 FormatFacts formatFacts(const SweepResults& results, double unitRoundoff, Series textbook) {
     FormatFacts facts;
@@ -49,7 +51,8 @@ RootErrors rootErrors(float a, float b, float c, const ReferenceRoot& reference)
 SweepResults computeSweep(const SweepSettings& settings, unsigned threads, ProgressCounter* done) {
     SweepResults results;
     results.settings = settings;
-    const IndexRange indices = sampleIndices(settings.from, settings.to, settings.perDecade);
+    const SweepGrid grid(settings.perDecade);
+    const IndexRange indices = grid.sampleIndices(settings.from, settings.to);
     results.firstIndex = indices.first;
     results.points.resize(indices.size());
     const std::uint64_t pieces = (indices.size() + pointsPerPiece - 1) / pointsPerPiece;
@@ -57,7 +60,7 @@ SweepResults computeSweep(const SweepSettings& settings, unsigned threads, Progr
         const std::uint64_t end = std::min(indices.size(), (piece + 1) * pointsPerPiece);
         for (std::uint64_t i = piece * pointsPerPiece; i < end; ++i) {
             SweepPoint& point = results.points[i];
-            point.b = samplePoint(indices.first + std::int64_t(i), settings.perDecade);
+            point.b = grid.samplePoint(indices.first + std::int64_t(i));
             point.ratio = double(point.b) * point.b / (4 * (double(settings.a) * settings.c));
             point.reference = referenceSmallRoot(settings.a, point.b, settings.c);
             point.errors = rootErrors(settings.a, point.b, settings.c, point.reference);

@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "root_sweep/mpfr_number.h"
+#include "root_sweep/rounding_decisions.h"
 
 namespace root_sweep {
 namespace {
@@ -58,41 +60,101 @@ std::int64_t roughIndex(float b, std::int64_t perDecade) {
     return std::llround(static_cast<double>(perDecade) * std::log10(b / 40.0));
 }
 
-}  // namespace
+// The places the double-double path reaches: up to 10^200 either way of 40, far past
+// binary32's range, and far from where a low part would underflow.
+constexpr std::int64_t farthestDecade = 200;
 
-float samplePoint(std::int64_t k, std::int64_t perDecade) {
+// 40 * 10^(k/N) rounded to binary32 by MPFR: nearest, or upward for a place that is
+// never a binary32 value (an odd multiple of 1/(2N) is no whole number, so 10 to that
+// power is irrational), so that rounding up is the least value above.
+float nearestPlaceByMpfr(std::int64_t k, std::int64_t denominator) {
     MpfrNumber place(firstZivPrecision);
-    untilRoundable(place, placeErrorBits, MPFR_RNDZ, 24 + 1,
-                   [&](mpfr_ptr x, mpfr_prec_t p) { return approximatePlace(x, p, k, perDecade); });
+    untilRoundable(place, placeErrorBits, MPFR_RNDZ, 24 + 1, [&](mpfr_ptr x, mpfr_prec_t p) {
+        return approximatePlace(x, p, k, denominator);
+    });
     return nearestBinary32(place);
 }
-
-// The bin's edge is never a binary32 value (an odd multiple of 1/(2N) is no whole
-// number, so 10 to that power is irrational), so rounding up is the least value above.
-float binStart(std::int64_t k, std::int64_t perDecade) {
+float upwardPlaceByMpfr(std::int64_t k, std::int64_t denominator) {
     MpfrNumber edge(firstZivPrecision);
     untilRoundable(edge, placeErrorBits, MPFR_RNDU, 24, [&](mpfr_ptr x, mpfr_prec_t p) {
-        return approximatePlace(x, p, 2 * k - 1, 2 * perDecade);
+        return approximatePlace(x, p, k, denominator);
     });
     return mpfr_get_flt(edge, MPFR_RNDU);
 }
 
-IndexRange sampleIndices(float from, float to, std::int64_t perDecade) {
-    std::int64_t first = roughIndex(from, perDecade);
-    while (samplePoint(first - 1, perDecade) >= from) --first;
-    while (samplePoint(first, perDecade) < from) ++first;
-    std::int64_t last = roughIndex(to, perDecade);
-    while (samplePoint(last + 1, perDecade) <= to) ++last;
-    while (samplePoint(last, perDecade) > to) --last;
+}  // namespace
+
+// 10^(1/N) and 10^(-1/N) from MPFR, within 2^-126 and then rounded to double-double:
+// within 2^-105. Each square doubles the error and adds 2^-102 (multiply): 10^(2^i/N)
+// is within 2^i (2^-105 + 2^-102) < 2^(i - 101.8).
+GridPlaces::GridPlaces(std::int64_t denominator) : denominator_(denominator) {
+    MpfrNumber up(firstZivPrecision), down(firstZivPrecision);
+    mpfr_set_si(up, 1, MPFR_RNDN);
+    mpfr_div_si(up, up, denominator, MPFR_RNDN);
+    mpfr_exp10(up, up, MPFR_RNDN);
+    mpfr_ui_div(down, 1, up, MPFR_RNDN);
+    powersUp_ = {toDoubleDouble(up)};
+    powersDown_ = {toDoubleDouble(down)};
+    for (std::int64_t reach = 2; reach <= farthestDecade * denominator; reach *= 2) {
+        powersUp_.push_back(multiply(powersUp_.back(), powersUp_.back()));
+        powersDown_.push_back(multiply(powersDown_.back(), powersDown_.back()));
+    }
+}
+
+// 40 * 10^(k/N) as the product of 40 and 10^(+-2^i/N) for the bits i of |k|: each
+// factor within 2^(i - 101.8), each product within 2^-102 more, |k| + 65 of 2^-102 in
+// all, which the bound doubles.
+std::optional<GridPlaces::Approximation> GridPlaces::approximate(std::int64_t k) const {
+    const std::uint64_t magnitude = k < 0 ? 0 - std::uint64_t(k) : std::uint64_t(k);
+    if (magnitude > std::uint64_t(farthestDecade * denominator_)) return std::nullopt;
+    const std::vector<DoubleDouble>& powers = k < 0 ? powersDown_ : powersUp_;
+    DoubleDouble place{40, 0};
+    for (std::size_t i = 0; i < powers.size(); ++i) {
+        if (magnitude >> i & 1) place = multiply(place, powers[i]);
+    }
+    return Approximation{place, place.high * (double(magnitude) + 64) * 0x1p-100};
+}
+
+float GridPlaces::nearest(std::int64_t k) const {
+    if (const auto place = approximate(k)) {
+        const float nearest = static_cast<float>(place->value.high);
+        if (settlesBinary32(place->value.high, place->value.low, place->bound, nearest)) {
+            return nearest;
+        }
+    }
+    return nearestPlaceByMpfr(k, denominator_);
+}
+
+float GridPlaces::upward(std::int64_t k) const {
+    if (const auto place = approximate(k)) {
+        float above = static_cast<float>(place->value.high);
+        if (above <= place->value.high) above = positiveNextUp(above);
+        if (settlesBinary32Upward(place->value.high, place->value.low, place->bound, above)) {
+            return above;
+        }
+    }
+    return upwardPlaceByMpfr(k, denominator_);
+}
+
+SweepGrid::SweepGrid(std::int64_t perDecade)
+    : perDecade_(perDecade), places_(perDecade), edges_(2 * perDecade) {}
+
+IndexRange SweepGrid::sampleIndices(float from, float to) const {
+    std::int64_t first = roughIndex(from, perDecade_);
+    while (samplePoint(first - 1) >= from) --first;
+    while (samplePoint(first) < from) ++first;
+    std::int64_t last = roughIndex(to, perDecade_);
+    while (samplePoint(last + 1) <= to) ++last;
+    while (samplePoint(last) > to) --last;
     return {first, last};
 }
 
-IndexRange binIndices(float from, float to, std::int64_t perDecade) {
+IndexRange SweepGrid::binIndices(float from, float to) const {
     // The bin of x is the last k whose start is at or below x.
-    const auto binOf = [perDecade](float x) {
-        std::int64_t k = roughIndex(x, perDecade);
-        while (binStart(k + 1, perDecade) <= x) ++k;
-        while (binStart(k, perDecade) > x) --k;
+    const auto binOf = [this](float x) {
+        std::int64_t k = roughIndex(x, perDecade_);
+        while (binStart(k + 1) <= x) ++k;
+        while (binStart(k) > x) --k;
         return k;
     };
     return {binOf(from), binOf(to)};

@@ -198,55 +198,121 @@ TEST(Sweep, TextbookErrorsGrowWithSlopeTwo) {
     releaseThreadCaches();
 }
 
-// Exact and deterministic: one thread and eight give the same bits.
+// Exact and deterministic: one thread and eight give the same bits (--every-float
+// below, with its bins).
 TEST(Sweep, SameResultsWhateverTheThreads) {
     SweepSettings settings;
     settings.to = 1e6;
     EXPECT_EQ(sweepTsv(computeSweep(settings, 1)), sweepTsv(computeSweep(settings, 8)));
-    settings.from = 39.99f, settings.to = 40.01f;
-    EXPECT_EQ(everyFloatTsv(computeEveryFloat(settings, 1)),
-              everyFloatTsv(computeEveryFloat(settings, 8)));
+    settings.perDecade = 2000;  // pieces for every thread
+    EXPECT_EQ(sweepTsv(computeSweep(settings, 1)), sweepTsv(computeSweep(settings, 8)));
     releaseThreadCaches();
 }
 
 TEST(Grid, PlacesAroundFortyAndBinsAroundThem) {
-    EXPECT_EQ(samplePoint(0, 64), 40.0f);
-    EXPECT_EQ(samplePoint(-64, 64), 4.0f);
-    EXPECT_EQ(samplePoint(128, 64), 4000.0f);
-    EXPECT_EQ(samplePoint(32, 64), float(40 * std::sqrt(10.0)));
-    const IndexRange indices = sampleIndices(3, 1e10f, 64);
+    const SweepGrid grid(64);
+    EXPECT_EQ(grid.samplePoint(0), 40.0f);
+    EXPECT_EQ(grid.samplePoint(-64), 4.0f);
+    EXPECT_EQ(grid.samplePoint(128), 4000.0f);
+    EXPECT_EQ(grid.samplePoint(32), float(40 * std::sqrt(10.0)));
+    const IndexRange indices = grid.sampleIndices(3, 1e10f);
     EXPECT_EQ(indices.first, -71);  // 40 * 10^(-71/64) = 3.1, 10^(-72/64) * 40 = 2.98
     EXPECT_EQ(indices.last, 537);   // 40 * 10^(537/64) = 9.8e9, 40 * 10^(538/64) = 1.02e10
     for (std::int64_t k = -80; k < 80; ++k) {
-        EXPECT_LE(binStart(k, 64), samplePoint(k, 64)) << k;
-        EXPECT_LT(samplePoint(k, 64), binStart(k + 1, 64)) << k;
+        EXPECT_LE(grid.binStart(k), grid.samplePoint(k)) << k;
+        EXPECT_LT(grid.samplePoint(k), grid.binStart(k + 1)) << k;
     }
     releaseThreadCaches();
 }
 
-// The bins' summaries against brute force over every value of a bin.
-TEST(EveryFloat, BinsSummariseEveryValue) {
-    SweepSettings settings;
-    settings.from = 35, settings.to = 45;
-    settings.perDecade = 64;
-    const EveryFloatResults results = computeEveryFloat(settings, 4);
-    std::uint64_t counted = 0;
-    for (const BinSummary& bin : results.bins) counted += bin.count;
-    EXPECT_EQ(counted, binary32ValuesBetween(35, 45));
-    const BinSummary& bin = results.bins[results.bins.size() / 2];
-    std::vector<double> errors, bits;
-    for (float b = bin.low; b <= bin.high; b = std::nextafter(b, 100.0f)) {
-        const RootErrors e = rootErrors(1, b, 1, referenceSmallRoot(1, b, 1));
-        errors.push_back(std::fabs(e.relativeError[0]));
-        bits.push_back(e.bitsOfError[0]);
+// The oracle of the grid: 40 * 10^(k/N) in MPFR at 256 bits, rounded to binary32. A
+// place is a binary32 value only where k/N is whole, and then MPFR has it exactly;
+// elsewhere it is irrational, and no place of these grids comes within 2^-200 of a
+// binary32 value or a midpoint, where 256 bits could round it wrong.
+float placeInMpfr(std::int64_t k, std::int64_t denominator, mpfr_rnd_t direction) {
+    MpfrNumber place(256);
+    mpfr_set_si(place, k, MPFR_RNDN);
+    mpfr_div_si(place, place, denominator, MPFR_RNDN);
+    mpfr_exp10(place, place, MPFR_RNDN);
+    mpfr_mul_ui(place, place, 40, MPFR_RNDN);
+    return mpfr_get_flt(place, direction);
+}
+
+// The places and the bins' edges of grids from one place a decade to the most the
+// command line takes, over all of binary32's range and past both its ends (0 and
+// infinity), against MPFR: random places, and those beside each whole power of ten.
+TEST(Grid, PlacesRoundAsMpfrRoundsThem) {
+    std::mt19937_64 generator(5);
+    for (const std::int64_t n : {1, 7, 64, 1000, 99991, 2147483647}) {
+        const SweepGrid grid(n);
+        std::uniform_int_distribution<std::int64_t> anywhere(-47 * n, 39 * n);
+        std::vector<std::int64_t> ks;
+        for (int i = 0; i < 1500; ++i) ks.push_back(anywhere(generator));
+        for (std::int64_t decade = -47; decade <= 39; decade += 5) {
+            for (std::int64_t k = decade * n - 2; k <= decade * n + 2; ++k) ks.push_back(k);
+        }
+        for (const std::int64_t k : ks) {
+            ASSERT_EQ(grid.samplePoint(k), placeInMpfr(k, n, MPFR_RNDN)) << k << "/" << n;
+            ASSERT_EQ(grid.binStart(k), placeInMpfr(2 * k - 1, 2 * n, MPFR_RNDU)) << k << "/" << n;
+        }
     }
-    ASSERT_EQ(errors.size(), bin.count);
-    std::sort(errors.begin(), errors.end());
-    std::sort(bits.begin(), bits.end());
-    EXPECT_EQ(bin.series[0].largestRelativeError, errors.back());
-    EXPECT_EQ(bin.series[0].medianRelativeError, errors[(errors.size() - 1) / 2]);
-    EXPECT_EQ(bin.series[0].largestBits, bits.back());
-    EXPECT_EQ(bin.series[0].medianBits, bits[(bits.size() - 1) / 2]);
+    releaseThreadCaches();
+}
+
+// The summary of a bin from its errors, as brute force finds them: every value of it
+// computed one at a time, sorted.
+void expectSummaryOf(const BinSummary& bin, float a, float c) {
+    std::array<std::vector<double>, seriesCount> errors, bits;
+    std::array<double, seriesCount> largest{};
+    std::array<float, seriesCount> worstB{};
+    for (float b = bin.low; b <= bin.high; b = std::nextafter(b, HUGE_VALF)) {
+        const RootErrors e = rootErrors(a, b, c, referenceSmallRoot(a, b, c));
+        for (std::size_t s = 0; s < seriesCount; ++s) {
+            double error = std::fabs(e.relativeError[s]);
+            if (std::isnan(error)) error = std::numeric_limits<double>::infinity();
+            if (errors[s].empty() || error > largest[s]) largest[s] = error, worstB[s] = b;
+            errors[s].push_back(error);
+            bits[s].push_back(e.bitsOfError[s]);
+        }
+    }
+    ASSERT_EQ(errors[0].size(), bin.count);
+    for (std::size_t s = 0; s < seriesCount; ++s) {
+        std::sort(errors[s].begin(), errors[s].end());
+        std::sort(bits[s].begin(), bits[s].end());
+        const SeriesSummary& summary = bin.series[s];
+        const std::size_t median = (bin.count - 1) / 2;
+        EXPECT_EQ(summary.largestRelativeError, largest[s]) << seriesNames[s];
+        EXPECT_EQ(summary.worstB, worstB[s]) << seriesNames[s];
+        EXPECT_EQ(summary.medianRelativeError, errors[s][median]) << seriesNames[s];
+        EXPECT_EQ(summary.largestBits, bits[s].back()) << seriesNames[s];
+        EXPECT_EQ(summary.medianBits, bits[s][median]) << seriesNames[s];
+    }
+}
+
+// The bins' summaries against brute force over every value of a bin, and the same on
+// one thread as on four: where the textbook error grows, on the plateau where the
+// binary32 root comes out as 0, with other coefficients, and where b^2 and 4ac both
+// overflow binary32, whose discriminant is then NaN, and so are its roots.
+TEST(EveryFloat, BinsSummariseEveryValue) {
+    const struct {
+        float a, c, from, to;
+    } cases[] = {
+        {1, 1, 38, 42},
+        {1, 1, 2e4f, 2.1e4f},
+        {3, 0.3f, 7, 7.5f},
+        {1e30f, 1e30f, 2e30f, 2.1e30f},
+    };
+    for (const auto& c : cases) {
+        SweepSettings settings;
+        settings.a = c.a, settings.c = c.c, settings.from = c.from, settings.to = c.to;
+        const EveryFloatResults results = computeEveryFloat(settings, 4);
+        EXPECT_EQ(everyFloatTsv(results), everyFloatTsv(computeEveryFloat(settings, 1)));
+        std::uint64_t counted = 0;
+        for (const BinSummary& bin : results.bins) counted += bin.count;
+        EXPECT_EQ(counted, binary32ValuesBetween(c.from, c.to));
+        SCOPED_TRACE(std::to_string(c.from) + " to " + std::to_string(c.to));
+        expectSummaryOf(results.bins[results.bins.size() / 2], c.a, c.c);
+    }
     releaseThreadCaches();
 }
 
