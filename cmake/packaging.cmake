@@ -15,6 +15,14 @@ include(GNUInstallDirs)
 # and the one make install puts in place, keep their debugging information.
 set(CPACK_STRIP_FILES ON)
 
+# The programs that cmake --install puts in place, which make install and make package
+# build: roots, and roots-sweep where MPFR is found (make run builds roots alone).
+add_custom_target(installed_programs)
+add_dependencies(installed_programs roots)
+if(TARGET roots-sweep)
+    add_dependencies(installed_programs roots-sweep)
+endif()
+
 # The one contact of the packages: the Debian maintainer and the changelog's signature.
 # A course that hands out packages of its own build puts its own contact here.
 set(ROOTS_PACKAGE_MAINTAINER "The roots developers <roots@developers.invalid>" CACHE STRING
@@ -105,10 +113,16 @@ else()
     install(FILES ${PROJECT_BINARY_DIR}/lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME roots)
 
-    # roots-dbgsym: the program's debugging information where addr2line and gdb look for
-    # it, /usr/lib/debug/.build-id/NN/NNNN....debug after the program's build-id, and its
-    # documentation folder a link to roots's, as Debian's own debug packages have them.
-    install(CODE "set(ROOTS_PROGRAM \"$<TARGET_FILE:roots>\")
+    # roots-dbgsym: the programs' debugging information where addr2line and gdb look for
+    # it, /usr/lib/debug/.build-id/NN/NNNN....debug after each program's build-id, and its
+    # documentation folder a link to roots's, as Debian's own debug packages have them:
+    # one debug package for the programs of one package. roots-sweep's is there for a
+    # course that wants to follow the sweep in a debugger.
+    set(debugged_programs "$<TARGET_FILE:roots>")
+    if(TARGET roots-sweep)
+        string(APPEND debugged_programs ";$<TARGET_FILE:roots-sweep>")
+    endif()
+    install(CODE "set(ROOTS_PROGRAMS \"${debugged_programs}\")
         set(ROOTS_OBJCOPY \"${CMAKE_OBJCOPY}\")
         set(ROOTS_READELF \"${CMAKE_READELF}\")
         set(ROOTS_STAGING \"${PROJECT_BINARY_DIR}/debug-symbols\")"
@@ -140,8 +154,18 @@ roots by the textbook formula, the small root by the rearranged formula
 that avoids subtractive cancellation, the exact roots in double precision
 and the relative errors, then waits for a key. A console program for a
 numerical-methods course.")
-# Linked statically, the program depends on nothing; linked dynamically, the package
-# declares the libraries it loads (cmake/package_checks.cmake sees that it can).
+if(TARGET roots-sweep)
+    string(APPEND CPACK_DEBIAN_ROOTS_DESCRIPTION "
+.
+With it, roots-sweep shows the same lesson over a range of equations:
+how the textbook formula's error grows with b in single and double
+precision while the rearranged formula's stays at an ulp or two, every
+single-precision b of a range summarised, and the nearly equal roots
+where rearranging does not help.")
+endif()
+# Linked statically, roots depends on nothing; linked dynamically, or with roots-sweep
+# beside it, the package declares the libraries they load (cmake/package_checks.cmake
+# sees that it can).
 if(NOT ROOTS_LINK_STATICALLY OR TARGET roots-sweep)
     set(CPACK_DEBIAN_ROOTS_PACKAGE_SHLIBDEPS ON)
 endif()
@@ -154,5 +178,9 @@ set(CPACK_DEBIAN_DBGSYM_DESCRIPTION "debug symbols for roots
 The debugging information of /usr/bin/roots, found by its build-id:
 with it, addr2line and gdb name the routine, the source file and the
 line of each row of a traceback that roots writes.")
+if(TARGET roots-sweep)
+    string(APPEND CPACK_DEBIAN_DBGSYM_DESCRIPTION "
+The same for /usr/bin/roots-sweep, for gdb.")
+endif()
 
 include(CPack)

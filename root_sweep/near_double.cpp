@@ -4,26 +4,13 @@
 #include <optional>
 
 #include "root_sweep/error_measures.h"
+#include "root_sweep/exact_discriminant.h"
 #include "root_sweep/mpfr_number.h"
 #include "root_sweep/quadratic_formulas.h"
 #include "root_sweep/sweep_grid.h"
 
 namespace root_sweep {
 namespace {
-
-// b^2 - 4ac exactly, at the precision its two terms span (a and c binary32 values).
-void exactDiscriminant(MpfrNumber& discriminant, float a, double b, float c) {
-    MpfrNumber squared(2 * 53), fourAC(2 * 53);
-    mpfr_set_d(squared, b, MPFR_RNDN);
-    mpfr_sqr(squared, squared, MPFR_RNDN);
-    mpfr_set_flt(fourAC, a, MPFR_RNDN);
-    mpfr_mul_d(fourAC, fourAC, c, MPFR_RNDN);
-    mpfr_mul_2ui(fourAC, fourAC, 2, MPFR_RNDN);
-    const mpfr_exp_t top = std::max(mpfr_get_exp(squared), mpfr_get_exp(fourAC));
-    const mpfr_exp_t bottom = std::min(mpfr_get_exp(squared), mpfr_get_exp(fourAC)) - 2 * 53;
-    mpfr_set_prec(discriminant, top - bottom + 1);
-    mpfr_sub(discriminant, squared, fourAC, MPFR_RNDN);
-}
 
 // (computed - exact) / exact, rounded once to binary64.
 double relativeErrorOf(double computed, mpfr_srcptr exact) {
@@ -40,7 +27,7 @@ std::optional<NearDoublePoint> nearDoublePoint(const NearDoubleSettings& setting
     const double delta = std::pow(10.0, double(k) / double(settings.perDecade));
     const Real a = settings.a, c = settings.c;
     MpfrNumber exact(2);
-    exactDiscriminant(exact, settings.a, b, settings.c);
+    setExactDiscriminant(exact, settings.a, b, settings.c);
     if (mpfr_sgn(static_cast<mpfr_srcptr>(exact)) <= 0) return std::nullopt;
 
     NearDoublePoint point;

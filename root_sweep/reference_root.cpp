@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "root_sweep/double_double.h"
+#include "root_sweep/exact_discriminant.h"
 #include "root_sweep/mpfr_number.h"
 #include "root_sweep/rounding_decisions.h"
 
@@ -102,17 +103,8 @@ void referenceSmallRoots(float a, float c, const float* bs, std::size_t count,
 // then sqrt, the sum and the quotient each round once, to a relative error of 2^-p each,
 // under 2^(2-p) together.
 ReferenceRoot smallRootByMpfr(double a, double b, double c) {
-    // b^2 and 4ac are exact at 106 bits; their difference at the bits both span.
-    MpfrNumber squared(2 * 53), fourAC(2 * 53);
-    mpfr_set_d(squared, b, MPFR_RNDN);
-    mpfr_sqr(squared, squared, MPFR_RNDN);
-    mpfr_set_d(fourAC, a, MPFR_RNDN);
-    mpfr_mul_d(fourAC, fourAC, c, MPFR_RNDN);
-    mpfr_mul_2ui(fourAC, fourAC, 2, MPFR_RNDN);
-    const mpfr_exp_t top = std::max(mpfr_get_exp(squared), mpfr_get_exp(fourAC));
-    const mpfr_exp_t bottom = std::min(mpfr_get_exp(squared), mpfr_get_exp(fourAC)) - 2 * 53;
-    MpfrNumber discriminant(top - bottom + 1);
-    mpfr_sub(discriminant, squared, fourAC, MPFR_RNDN);
+    MpfrNumber discriminant(2);
+    setExactDiscriminant(discriminant, a, b, c);
 
     MpfrNumber root(mpfr_get_prec(discriminant));
     untilRoundable(root, 2, MPFR_RNDZ, 53 + 1, [&](mpfr_ptr x, mpfr_prec_t p) {

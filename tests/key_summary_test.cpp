@@ -46,7 +46,8 @@ std::vector<std::uint64_t> relativeErrorKeys(std::size_t count, unsigned seed) {
     std::mt19937_64 generator(seed);
     std::lognormal_distribution<double> error(-40, 3);
     std::vector<std::uint64_t> keys;
-    for (std::size_t i = 0; i < count; ++i) keys.push_back(std::bit_cast<std::uint64_t>(error(generator)));
+    for (std::size_t i = 0; i < count; ++i)
+        keys.push_back(std::bit_cast<std::uint64_t>(error(generator)));
     return keys;
 }
 
