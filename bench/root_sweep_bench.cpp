@@ -23,10 +23,11 @@ using namespace root_sweep;
 
 const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
 
-// A slice of --every-float that holds enough bins for every core: 2^23 values.
+// A slice of --every-float: one decade, whose 64 bins give every core of a machine of a
+// few cores several, as the whole sweep's 480 bins from 3 to 10^8 do; 2.8 x 10^7 values.
 SweepSettings everyFloatSlice() {
     SweepSettings settings;
-    settings.from = 1024, settings.to = 2048;
+    settings.from = 1000, settings.to = 10000;
     return settings;
 }
 
