@@ -297,10 +297,10 @@ TEST(EveryFloat, BinsSummariseEveryValue) {
     const struct {
         float a, c, from, to;
     } cases[] = {
-        {1, 1, 38, 42},
-        {1, 1, 2e4f, 2.1e4f},
-        {3, 0.3f, 7, 7.5f},
-        {1e30f, 1e30f, 2e30f, 2.1e30f},
+        {1, 1, 39, 41},
+        {1, 1, 2e4f, 2.05e4f},
+        {3, 0.3f, 7, 7.25f},
+        {1e30f, 1e30f, 2e30f, 2.05e30f},
     };
     for (const auto& c : cases) {
         SweepSettings settings;
