@@ -4,6 +4,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <numeric>
 
 #include "root_sweep/error_measures.h"
 #include "root_sweep/key_summary.h"
@@ -178,10 +179,20 @@ EveryFloatResults computeEveryFloat(const SweepSettings& settings, unsigned thre
         bin.high = std::min(positiveNextDown(grid.binStart(k + 1)), settings.to);
         if (bin.low <= bin.high) results.bins.push_back(bin);
     }
+    // The largest bins first: the last ones taken, the smallest, leave the threads
+    // finishing close together (a bin at the top of a binade holds twice the values of
+    // one at its foot).
+    std::vector<std::size_t> largestFirst(results.bins.size());
+    std::iota(largestFirst.begin(), largestFirst.end(), 0);
+    std::stable_sort(largestFirst.begin(), largestFirst.end(), [&](std::size_t i, std::size_t j) {
+        return binary32ValuesBetween(results.bins[i].low, results.bins[i].high) >
+               binary32ValuesBetween(results.bins[j].low, results.bins[j].high);
+    });
     forEachPiece(results.bins.size(), threads, [&](std::uint64_t piece) {
         thread_local BinSearch search;
-        summariseBin(settings.a, settings.c, results.bins[piece], search);
-        if (done) done->fetch_add(results.bins[piece].count, std::memory_order_relaxed);
+        BinSummary& bin = results.bins[largestFirst[piece]];
+        summariseBin(settings.a, settings.c, bin, search);
+        if (done) done->fetch_add(bin.count, std::memory_order_relaxed);
     });
     return results;
 }
