@@ -2,7 +2,7 @@
 # work; this file only checks that the tools are there and names the Debian package of
 # any that is missing.
 .PHONY: run test build program install package sanitize-build sanitize-test stress-test \
-	check-tools check-test-tools clean windows windows-test windows64-test windows-package-test \
+	check-tools check-test-tools check-package-tools clean windows windows-test windows64-test windows-package-test \
 	arm64-test
 
 BUILD_DIR := build
@@ -25,16 +25,22 @@ program: check-tools
 	@test -f $(BUILD_DIR)/build.ninja || cmake --preset run >/dev/null
 	cmake --build --preset run
 
-# roots and its manual page under PREFIX (and DESTDIR, for staging).
+# roots and its manual page under PREFIX (and DESTDIR, for staging), and roots-sweep with
+# its own where MPFR is installed.
 install: program
+	cmake --build $(BUILD_DIR) --target installed_programs
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD_DIR) --prefix "$(PREFIX)"
 
-# build/packages: roots_VERSION_amd64.deb, roots-dbgsym_VERSION_amd64.deb, and
+# build/packages: roots_VERSION_amd64.deb (roots and roots-sweep, which needs MPFR:
+# libmpfr-dev), roots-dbgsym_VERSION_amd64.deb, and
 # roots-VERSION-win32.zip from the cross build, with their SHA256SUMS, and nothing else.
 # The same commit gives the same bytes: cpack runs with the usual umask (the packages'
 # folders and a Debian package's members get what it leaves), and the sums are listed in
 # the C locale's order of names.
-package: program windows
+package: check-package-tools program windows
+	@# A folder configured before MPFR was installed finds it now.
+	cmake -S . -B $(BUILD_DIR) >/dev/null
+	cmake --build $(BUILD_DIR) --target installed_programs
 	@command -v strip-nondeterminism >/dev/null 2>&1 || { echo "roots: strip-nondeterminism, which makes the zip the same wherever it is packed, is missing; install it with:" >&2; echo "    apt-get install strip-nondeterminism" >&2; exit 1; }
 	rm -rf $(BUILD_DIR)/packages
 	umask 022 && cpack --config $(BUILD_DIR)/CPackConfig.cmake -B $(BUILD_DIR)/packages
@@ -61,6 +67,9 @@ check-tools:
 
 check-test-tools:
 	@./tools/check-tools test
+
+check-package-tools:
+	@./tools/check-tools package
 
 # roots.exe for 32-bit x86 Windows, cross-built with mingw-w64: build-windows/roots.exe.
 windows: check-tools

@@ -15,6 +15,14 @@ include(GNUInstallDirs)
 # and the one make install puts in place, keep their debugging information.
 set(CPACK_STRIP_FILES ON)
 
+# The programs that cmake --install puts in place, which make install and make package
+# build: roots, and roots-sweep where MPFR is found (make run builds roots alone).
+add_custom_target(installed_programs)
+add_dependencies(installed_programs roots)
+if(TARGET roots-sweep)
+    add_dependencies(installed_programs roots-sweep)
+endif()
+
 # The one contact of the packages: the Debian maintainer and the changelog's signature.
 # A course that hands out packages of its own build puts its own contact here.
 set(ROOTS_PACKAGE_MAINTAINER "The roots developers <roots@developers.invalid>" CACHE STRING
@@ -83,13 +91,31 @@ else()
         " -- ${ROOTS_PACKAGE_MAINTAINER}  ${changelog_date}\n")
     install(FILES ${PROJECT_BINARY_DIR}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
-    foreach(text roots.1 changelog)
+    # roots-sweep beside roots, with its manual page, where the build has it (MPFR).
+    # It is linked dynamically: MPFR and GMP are LGPL libraries, whose users must be
+    # able to put another build of them under the program; the package declares them.
+    set(compressed_texts roots.1 changelog)
+    if(TARGET roots-sweep)
+        install(TARGETS roots-sweep RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+        install(CODE "
+            if(CMAKE_INSTALL_DO_STRIP)
+                execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment
+                    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/roots-sweep\"
+                    COMMAND_ERROR_IS_FATAL ANY)
+            endif()")
+        configure_file(${PROJECT_SOURCE_DIR}/doc/roots-sweep.1.in
+            ${PROJECT_BINARY_DIR}/roots-sweep.1 @ONLY)
+        install(FILES ${PROJECT_BINARY_DIR}/roots-sweep.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+        list(APPEND compressed_texts roots-sweep.1)
+    endif()
+    foreach(text ${compressed_texts})
         add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/${text}.gz
             COMMAND gzip -9nkf ${PROJECT_BINARY_DIR}/${text}
             DEPENDS ${PROJECT_BINARY_DIR}/${text} VERBATIM)
     endforeach()
-    add_custom_target(roots_compressed_texts ALL
-        DEPENDS ${PROJECT_BINARY_DIR}/roots.1.gz ${PROJECT_BINARY_DIR}/changelog.gz)
+    list(TRANSFORM compressed_texts PREPEND ${PROJECT_BINARY_DIR}/)
+    list(TRANSFORM compressed_texts APPEND .gz)
+    add_custom_target(roots_compressed_texts ALL DEPENDS ${compressed_texts})
 
     # What lintian reports of the package that is so by design, each with its reason.
     file(READ ${PROJECT_SOURCE_DIR}/doc/lintian-overrides overrides)
@@ -103,10 +129,16 @@ else()
     install(FILES ${PROJECT_BINARY_DIR}/lintian-overrides
         DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/lintian/overrides RENAME roots)
 
-    # roots-dbgsym: the program's debugging information where addr2line and gdb look for
-    # it, /usr/lib/debug/.build-id/NN/NNNN....debug after the program's build-id, and its
-    # documentation folder a link to roots's, as Debian's own debug packages have them.
-    install(CODE "set(ROOTS_PROGRAM \"$<TARGET_FILE:roots>\")
+    # roots-dbgsym: the programs' debugging information where addr2line and gdb look for
+    # it, /usr/lib/debug/.build-id/NN/NNNN....debug after each program's build-id, and its
+    # documentation folder a link to roots's, as Debian's own debug packages have them:
+    # one debug package for the programs of one package. roots-sweep's is there for a
+    # course that wants to follow the sweep in a debugger.
+    set(debugged_programs "$<TARGET_FILE:roots>")
+    if(TARGET roots-sweep)
+        string(APPEND debugged_programs ";$<TARGET_FILE:roots-sweep>")
+    endif()
+    install(CODE "set(ROOTS_PROGRAMS \"${debugged_programs}\")
         set(ROOTS_OBJCOPY \"${CMAKE_OBJCOPY}\")
         set(ROOTS_READELF \"${CMAKE_READELF}\")
         set(ROOTS_STAGING \"${PROJECT_BINARY_DIR}/debug-symbols\")"
@@ -138,9 +170,19 @@ roots by the textbook formula, the small root by the rearranged formula
 that avoids subtractive cancellation, the exact roots in double precision
 and the relative errors, then waits for a key. A console program for a
 numerical-methods course.")
-# Linked statically, the program depends on nothing; linked dynamically, the package
-# declares the libraries it loads (cmake/package_checks.cmake sees that it can).
-if(NOT ROOTS_LINK_STATICALLY)
+if(TARGET roots-sweep)
+    string(APPEND CPACK_DEBIAN_ROOTS_DESCRIPTION "
+.
+With it, roots-sweep shows the same lesson over a range of equations:
+how the textbook formula's error grows with b in single and double
+precision while the rearranged formula's stays at an ulp or two, every
+single-precision b of a range summarised, and the nearly equal roots
+where rearranging does not help.")
+endif()
+# Linked statically, roots depends on nothing; linked dynamically, or with roots-sweep
+# beside it, the package declares the libraries they load (cmake/package_checks.cmake
+# sees that it can).
+if(NOT ROOTS_LINK_STATICALLY OR TARGET roots-sweep)
     set(CPACK_DEBIAN_ROOTS_PACKAGE_SHLIBDEPS ON)
 endif()
 set(CPACK_DEBIAN_DBGSYM_PACKAGE_NAME roots-dbgsym)
@@ -152,5 +194,9 @@ set(CPACK_DEBIAN_DBGSYM_DESCRIPTION "debug symbols for roots
 The debugging information of /usr/bin/roots, found by its build-id:
 with it, addr2line and gdb name the routine, the source file and the
 line of each row of a traceback that roots writes.")
+if(TARGET roots-sweep)
+    string(APPEND CPACK_DEBIAN_DBGSYM_DESCRIPTION "
+The same for /usr/bin/roots-sweep, for gdb.")
+endif()
 
 include(CPack)

@@ -1,6 +1,6 @@
 // verify-digits' progress line: what it says, and that it shows only on a terminal and
 // is gone before the summary.
-#include "tools/progress_line.h"
+#include "progress_line/progress_line.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -16,7 +16,7 @@
 namespace zolvex::testing {
 namespace {
 
-using report_output::verification::describeProgress;
+using progress_line::describeProgress;
 
 TEST(ProgressLine, SaysTheShareTheRateAndTheTimeLeft) {
     const struct {
@@ -52,7 +52,7 @@ TEST(ProgressLine, FitsTheTerminalsWidth) {
         std::size_t width;
         std::string line;
     } cases[] = {
-        {report_output::verification::unknownWidth, full},
+        {progress_line::unknownWidth, full},
         {200, full},
         {62, full},         // the last column left free
         {61, withoutRate},  // one short: the rate goes first

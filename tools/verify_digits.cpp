@@ -16,13 +16,13 @@
 #include <thread>
 #include <vector>
 
+#include "progress_line/progress_line.h"
 #include "tools/digits_verification.h"
-#include "tools/progress_line.h"
 
 namespace {
 
+using progress_line::ProgressLine;
 using zolvex::report_output::verification::CheckCounts;
-using zolvex::report_output::verification::ProgressLine;
 
 constexpr int mismatchesShown = 20;
 
@@ -73,6 +73,7 @@ int usage() {
 
 int main(int argc, char** argv) {
     using namespace zolvex::report_output::verification;
+    using progress_line::ProgressLine;
     if (argc < 2) return usage();
     const std::string_view mode(argv[1]);
     SharedCounts shared;

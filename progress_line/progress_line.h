@@ -1,6 +1,6 @@
-// The progress of a long run (verify-digits), on one line of standard error that is
-// redrawn in place about once a second: only when standard error is a terminal, so
-// that logs and pipes get the summary alone.
+// The progress of a long run (verify-digits, roots-sweep), on one line of standard error
+// that is redrawn in place about once a second: only when standard error is a
+// terminal, so that logs and pipes get the summary alone.
 #pragma once
 
 #include <atomic>
@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-namespace zolvex::report_output::verification {
+namespace progress_line {
 
 // The width of a terminal that reports none: the line is then never shortened.
 inline constexpr std::size_t unknownWidth = 0;
@@ -58,4 +58,4 @@ class ProgressLine {
     std::thread updates_;
 };
 
-}  // namespace zolvex::report_output::verification
+}  // namespace progress_line

@@ -1,4 +1,4 @@
-#include "tools/progress_line.h"
+#include "progress_line/progress_line.h"
 
 #include <sys/ioctl.h>
 #include <unistd.h>
@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 
-namespace zolvex::report_output::verification {
+namespace progress_line {
 namespace {
 
 using namespace std::chrono_literals;
@@ -129,4 +129,4 @@ void ProgressLine::erase() {
     shownLength_ = 0;
 }
 
-}  // namespace zolvex::report_output::verification
+}  // namespace progress_line

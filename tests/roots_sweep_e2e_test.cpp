@@ -1,0 +1,290 @@
+// roots-sweep as a person runs it: the real program, its status, its standard error, the
+// files it leaves, and on a terminal its table and progress line.
+#include <dirent.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <bit>
+#include <cstdlib>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "root_sweep/sweep.h"
+#include "root_sweep/sweep_tsv.h"
+#include "tests/support/pipe.h"
+#include "tests/support/pty_session.h"
+
+namespace zolvex::testing {
+namespace {
+
+const std::string program = ROOTS_SWEEP_PROGRAM;
+
+struct SweepRun {
+    ExitStatus status;
+    std::string output, errors;
+};
+
+// The program with its standard output and error on pipes, read to their ends.
+SweepRun runSweep(const std::vector<std::string>& arguments) {
+    PtyOptions options;
+    options.arguments = arguments;
+    PipedSession piped(program, options);
+    EXPECT_TRUE(piped.session.started()) << piped.session.failure();
+    SweepRun run;
+    run.output = readAll(piped.output.readEnd, 120s);
+    run.errors = readAll(piped.errors.readEnd, 30s);
+    const auto status = piped.session.waitForExit(30s);
+    EXPECT_TRUE(status.has_value());
+    if (status) run.status = *status;
+    return run;
+}
+
+// A folder of its own for each test, removed with what is in it.
+struct ScratchFolder {
+    std::string path;
+    ScratchFolder() {
+        char name[] = "/tmp/roots-sweep-test-XXXXXX";
+        path = mkdtemp(name);
+    }
+    ~ScratchFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
+    std::set<std::string> names() const {
+        std::set<std::string> found;
+        DIR* folder = opendir(path.c_str());
+        while (const dirent* entry = readdir(folder)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..") found.insert(name);
+        }
+        closedir(folder);
+        return found;
+    }
+};
+
+constexpr int usageError = 2;
+constexpr int outputError = 1;
+
+// Each bad command line: its status, the start of its message, nothing on standard
+// output, and the file it names left as it was.
+TEST(RootsSweep, BadInputGetsItsMessageAndStatus) {
+    ScratchFolder scratch;
+    const std::string kept = scratch.path + "/kept.tsv";
+    std::ofstream(kept) << "old\n";
+    const struct {
+        std::vector<std::string> arguments;
+        int status;
+        const char* message;
+    } cases[] = {
+        {{"--from", "abc"}, usageError, "roots-sweep: --from: 'abc' is not a number\n"},
+        {{"--to=1e10x"}, usageError, "roots-sweep: --to: '1e10x' is not a number\n"},
+        {{"--a", "nan"}, usageError, "roots-sweep: --a: 'nan' is not a finite number\n"},
+        {{"--to", "1e39"}, usageError, "roots-sweep: --to 1e39 is beyond the range of binary32\n"},
+        {{"--from", "100", "--to", "10"},
+         usageError,
+         "roots-sweep: --from (100) must be below --to (10), as binary32 values\n"},
+        {{"--from", "3", "--to", "3.00000001"},
+         usageError,
+         "roots-sweep: --from (3) must be below --to (3), as binary32 values\n"},
+        {{"--from", "1"},
+         usageError,
+         "roots-sweep: the range reaches complex roots: b^2 < 4ac for b below 2.0000000e+00, "
+         "and --from is 1\n"},
+        {{"--c", "5", "--from", "4"},
+         usageError,
+         "roots-sweep: the range reaches complex roots: b^2 < 4ac for b below 4.4721360e+00, "
+         "and --from is 4\n"},
+        {{"--from", "-3"}, usageError, "roots-sweep: --from must be above 0"},
+        {{"--c", "0"}, usageError, "roots-sweep: --c must not be 0"},
+        {{"--a", "1e-50"}, usageError, "roots-sweep: --a 1e-50 is beyond the range of binary32\n"},
+        {{"--per-decade", "0"}, usageError, "roots-sweep: --per-decade must be at least 1\n"},
+        {{"--per-decade", "99999999999999999999999"},
+         usageError,
+         "roots-sweep: --per-decade 99999999999999999999999 is beyond what this machine can "
+         "count\n"},
+        {{"--per-decade", "2000000000"}, usageError, "roots-sweep: --per-decade 2000000000 makes "},
+        {{"--per-decade"}, usageError, "roots-sweep: option '--per-decade' needs a value\n"},
+        {{"--threads", "0"}, usageError, "roots-sweep: --threads must be from 1 to 4096\n"},
+        {{"--svg", "x.svg"}, usageError, "roots-sweep: unknown option '--svg'\n"},
+        {{"extra"}, usageError, "roots-sweep: unexpected argument 'extra'\n"},
+        {{"--every-float=yes"}, usageError, "roots-sweep: option '--every-float' takes no value\n"},
+        {{"--every-float", "--near-double"},
+         usageError,
+         "roots-sweep: --every-float and --near-double are two sweeps: choose one\n"},
+        {{"--near-double", "--c", "-1"},
+         usageError,
+         "roots-sweep: --near-double needs a and c of one sign"},
+        {{"--near-double", "--to", "2"},
+         usageError,
+         "roots-sweep: --near-double takes delta from above 0 up to 1"},
+        {{"--tsv", kept, "--from", "x"}, usageError, "roots-sweep: --from: 'x' is not a number\n"},
+        {{"--tsv", scratch.path + "/no/such/folder.tsv"},
+         outputError,
+         "roots-sweep: cannot write "},
+        {{"--tsv", scratch.path}, outputError, "roots-sweep: cannot write "},
+    };
+    for (const auto& c : cases) {
+        const SweepRun run = runSweep(c.arguments);
+        const std::string shown =
+            c.arguments.front() + (c.arguments.size() > 1 ? " " + c.arguments[1] : "");
+        EXPECT_EQ(run.status, (ExitStatus{true, c.status})) << shown;
+        EXPECT_EQ(run.errors.rfind(c.message, 0), 0u) << shown << ": " << run.errors;
+        EXPECT_EQ(run.output, "") << shown;
+        if (c.status == usageError) {
+            EXPECT_NE(run.errors.find("Try 'roots-sweep --help' for more information.\n"),
+                      std::string::npos)
+                << shown;
+        }
+    }
+    std::ifstream file(kept);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "old\n");
+    EXPECT_EQ(scratch.names(), (std::set<std::string>{"kept.tsv"}));
+}
+
+TEST(RootsSweep, HelpAndVersion) {
+    const SweepRun help = runSweep({"--help"});
+    EXPECT_EQ(help.status, (ExitStatus{true, 0}));
+    EXPECT_EQ(help.output.rfind("Usage: roots-sweep [OPTION]...\n", 0), 0u);
+    EXPECT_NE(help.output.find("--every-float"), std::string::npos);
+    const SweepRun version = runSweep({"--version"});
+    EXPECT_EQ(version.status, (ExitStatus{true, 0}));
+    EXPECT_EQ(version.output, "roots-sweep (roots) " ROOTS_VERSION "\n");
+}
+
+std::vector<std::vector<std::string>> tsvRows(const std::string& text) {
+    std::vector<std::vector<std::string>> rows;
+    std::istringstream lines(text);
+    for (std::string line; std::getline(lines, line);) {
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, '\t');) fields.push_back(cell);
+        rows.push_back(fields);
+    }
+    return rows;
+}
+
+// The TSV file under its header, every number reading back to the binary value the sweep
+// computed, and nothing beside it in the folder (the temporary file renamed into place).
+TEST(RootsSweep, TsvReadsBackExactly) {
+    ScratchFolder scratch;
+    const std::string path = scratch.path + "/sweep.tsv";
+    const SweepRun run =
+        runSweep({"--from=20", "--to", "2e8", "--per-decade", "16", "--tsv", path});
+    ASSERT_EQ(run.status, (ExitStatus{true, 0})) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(scratch.names(), (std::set<std::string>{"sweep.tsv"}));
+
+    const auto rows = tsvRows(readFile(path));
+    ASSERT_FALSE(rows.empty());
+    const std::vector<std::string> header = {"b",
+                                             "ref",
+                                             "f32_textbook",
+                                             "f32_rearranged",
+                                             "f64_textbook",
+                                             "f64_rearranged",
+                                             "relerr_f32_textbook",
+                                             "relerr_f32_rearranged",
+                                             "relerr_f64_textbook",
+                                             "relerr_f64_rearranged",
+                                             "bits_f32_textbook",
+                                             "bits_f32_rearranged",
+                                             "bits_f64_textbook",
+                                             "bits_f64_rearranged"};
+    EXPECT_EQ(rows[0], header);
+
+    root_sweep::SweepSettings settings;
+    settings.from = 20, settings.to = 2e8, settings.perDecade = 16;
+    const root_sweep::SweepResults results = root_sweep::computeSweep(settings, 1);
+    ASSERT_EQ(rows.size(), results.points.size() + 1);
+    for (std::size_t i = 0; i < results.points.size(); ++i) {
+        const root_sweep::SweepPoint& point = results.points[i];
+        const std::vector<double> expected = [&] {
+            std::vector<double> values = {point.b, point.reference.nearest64};
+            for (const auto* series : {&point.errors.smallRoot, &point.errors.relativeError,
+                                       &point.errors.bitsOfError}) {
+                values.insert(values.end(), series->begin(), series->end());
+            }
+            return values;
+        }();
+        ASSERT_EQ(rows[i + 1].size(), expected.size());
+        for (std::size_t column = 0; column < expected.size(); ++column) {
+            const double read = std::strtod(rows[i + 1][column].c_str(), nullptr);
+            EXPECT_EQ(std::bit_cast<std::uint64_t>(read),
+                      std::bit_cast<std::uint64_t>(expected[column]))
+                << header[column] << " = " << rows[i + 1][column] << " at b = " << point.b;
+        }
+    }
+}
+
+// The other sweeps' files carry their own headers; an existing file is replaced whole.
+TEST(RootsSweep, EverySweepWritesItsOwnHeader) {
+    ScratchFolder scratch;
+    const std::string path = scratch.path + "/data.tsv";
+    std::ofstream(path) << "an older file\n";
+    const struct {
+        std::vector<std::string> arguments;
+        std::string header;
+    } cases[] = {
+        {{"--every-float", "--from", "39", "--to", "41"}, root_sweep::everyFloatTsvHeader()},
+        {{"--near-double", "--from", "1e-6"}, root_sweep::nearDoubleTsvHeader()},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {"--tsv", path});
+        const SweepRun run = runSweep(arguments);
+        ASSERT_EQ(run.status, (ExitStatus{true, 0})) << run.errors;
+        const std::string text = readFile(path);
+        EXPECT_EQ(text.substr(0, text.find('\n') + 1), c.header);
+        EXPECT_GT(tsvRows(text).size(), 2u);
+        EXPECT_EQ(scratch.names(), (std::set<std::string>{"data.tsv"}));
+    }
+}
+
+// On a terminal: the table one row a decade, with b = 40's line; a long sweep shows its
+// progress line first and erases it before the table.
+TEST(RootsSweep, TableAndProgressLineOnATerminal) {
+    PtyOptions options;
+    options.arguments = {"--every-float", "--from", "3", "--to", "4"};
+    PtySession session(program, options);
+    ASSERT_TRUE(session.started()) << session.failure();
+    const auto status = session.waitForExit(120s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, (ExitStatus{true, 0}));
+    const std::string& screen = session.screen();
+    const std::string firstDrawing = "\r  0.0%  0 of 4194305 values\r";
+    EXPECT_EQ(screen.rfind(firstDrawing, 0), 0u) << screen;
+    const std::size_t table = screen.find("a x^2 + b x + c = 0");
+    ASSERT_NE(table, std::string::npos) << screen;
+    // The last drawing before the table blanks the line.
+    const std::size_t lastReturn = screen.rfind('\r', table - 1);
+    const std::size_t returnBefore = screen.rfind('\r', lastReturn - 1);
+    const std::string blanks = screen.substr(returnBefore + 1, lastReturn - returnBefore - 1);
+    EXPECT_EQ(blanks.find_first_not_of(' '), std::string::npos) << screen;
+    EXPECT_NE(screen.find("4194305 values in 9 bins", table), std::string::npos) << screen;
+    EXPECT_NE(screen.find("The largest error anywhere in the range:\r\n"), std::string::npos);
+
+    PtySession sampled(program, {});
+    ASSERT_TRUE(sampled.started()) << sampled.failure();
+    ASSERT_TRUE(sampled.waitForExit(60s).has_value());
+    const std::string& rows = sampled.screen();
+    EXPECT_EQ(rows.rfind("a x^2 + b x + c = 0 with a = 1, c = 1: 609 values of b", 0), 0u) << rows;
+    EXPECT_NE(
+        rows.find("  4.00e+01    4.00e+02  textbook    -2.50148773e-02   -3.07e-05    8.7\r\n"),
+        std::string::npos)
+        << rows;
+    EXPECT_NE(rows.find("At b = 40, the equation of roots' report: x1a = -2.50148773e-02"),
+              std::string::npos)
+        << rows;
+}
+
+// Standard error that is no terminal gets no progress line.
+TEST(RootsSweep, NoProgressLineOnAPipe) {
+    const SweepRun run = runSweep({"--every-float", "--from", "3", "--to", "4"});
+    EXPECT_EQ(run.status, (ExitStatus{true, 0}));
+    EXPECT_EQ(run.errors, "");
+    EXPECT_NE(run.output.find("4194305 values in 9 bins"), std::string::npos) << run.output;
+}
+
+}  // namespace
+}  // namespace zolvex::testing
