@@ -80,6 +80,8 @@ class Tag {
         out_ += ">\n";
     }
     void open() { out_ += ">\n"; }
+    // Content follows on the same line: text, whose line breaks would be spaces.
+    void openText() { out_ += '>'; }
 
   private:
     std::string& out_;
@@ -133,7 +135,7 @@ void marker(std::string& out, MarkerShape shape, double x, double y, double size
 void powerOfTenLabel(std::string& out, double x, double y, std::string_view anchor, int exponent) {
     const std::string digits = std::to_string(std::abs(exponent));
     const std::string power = exponent < 0 ? std::string(minusSign) + digits : digits;
-    Tag(out, "text").number("x", x).number("y", y).raw("text-anchor", anchor).open();
+    Tag(out, "text").number("x", x).number("y", y).raw("text-anchor", anchor).openText();
     out += "10<tspan dy=\"-8\" font-size=\"" + fixedText(font::exponent, 2) + "\">" + power +
            "</tspan></text>\n";
 }

@@ -76,7 +76,7 @@ std::string cut(std::string text, std::size_t width) {
 }
 
 // Words laid into lines no wider than width; the first line starts with `first`, the
-// others with as many spaces. A word longer than a line is split.
+// others with as many spaces. A word longer than a line is split at the line's end.
 void appendWrapped(std::string& out, std::string_view first, std::string_view text,
                    std::size_t width) {
     const std::string indent(first.size(), ' ');
@@ -93,21 +93,18 @@ void appendWrapped(std::string& out, std::string_view first, std::string_view te
             ++start;
             continue;
         }
-        std::size_t end = std::min(text.find(' ', start), text.size());
-        std::string_view word = text.substr(start, end - start);
-        const std::size_t room = width - line.size() - (lineHasWord ? 1 : 0);
-        if (word.size() > room) {
-            if (lineHasWord) {
-                flush();
-                continue;
-            }
-            word = word.substr(0, width - line.size());
-            end = start + word.size();
+        const std::size_t end = std::min(text.find(' ', start), text.size());
+        const std::size_t used = line.size() + (lineHasWord ? 1 : 0);
+        if (lineHasWord && used + (end - start) > width) {
+            flush();
+            continue;
         }
+        // Only a word alone on its line is cut; the indent leaves it room.
+        const std::string_view word = text.substr(start, std::min(end - start, width - used));
         if (lineHasWord) line += ' ';
         line += word;
         lineHasWord = true;
-        start = end;
+        start += word.size();
     }
     flush();
 }
@@ -175,7 +172,8 @@ void drawSeries(Canvas& canvas, const Figure& figure, const Frame& frame) {
 std::vector<std::string> yLabels(const Frame& frame, std::vector<bool>& tickRows) {
     std::vector<std::string> labels(frame.rows);
     tickRows.assign(frame.rows, false);
-    const int maxLabels = std::max(1, static_cast<int>(frame.rows) / 2);
+    // A label every other row at most.
+    const int maxLabels = static_cast<int>(frame.rows + 1) / 2;
     for (const Tick& tick : powerTicks(frame.yRange, 10, maxLabels)) {
         const long row = frame.row(powerOfTen(tick.exponent));
         if (row < 0 || row >= static_cast<long>(frame.rows)) continue;
@@ -196,7 +194,12 @@ void appendXAxis(std::string& out, const Figure& figure, const Frame& frame, std
     std::string axis = std::string(frame.labelWidth + 1, ' ') + '+' + std::string(frame.cells, '-');
     std::string labels(columns, ' ');
     std::size_t labelsEnd = 0;  // one past the last label written
-    const int maxLabels = std::max(1, static_cast<int>(frame.cells / 8));
+    // As many labels as fit with two spaces between the widest of them.
+    std::size_t widest = 1;
+    for (const Tick& tick : powerTicks(frame.xRange, 10, 1000)) {
+        widest = std::max(widest, decadeText(tick.exponent).size());
+    }
+    const int maxLabels = std::max(1, static_cast<int>(frame.cells / (widest + 2)));
     for (const Tick& tick : powerTicks(frame.xRange, 10, maxLabels)) {
         const auto column = static_cast<std::size_t>(frame.column(powerOfTen(tick.exponent)));
         axis[offset + column] = '+';
