@@ -7,6 +7,7 @@
 #include "root_sweep/figure/decade_ticks.h"
 #include "root_sweep/figure/number_text.h"
 #include "root_sweep/figure/svg_layout.h"
+#include "root_sweep/figure/svg_markup.h"
 #include "root_sweep/figure/xml_text.h"
 
 namespace root_sweep::figure {
@@ -16,129 +17,13 @@ namespace {
 constexpr std::string_view frameColor = "#000000";
 constexpr std::string_view gridColor = "#dddddd";
 constexpr std::string_view plateauColor = "#d9d9d9";
-constexpr std::string_view minusSign = "\xE2\x88\x92";  // U+2212
 constexpr double seriesStrokeWidth = 2.4;
 constexpr double guideStrokeWidth = 1.5;
 constexpr double plateauThickness = 12;
+constexpr double ringRadius = 7;  // of an annotation's mark
 // The labels of a scale stay this far apart, so that the labels of 10^-17 and 10^-16
 // never touch.
 constexpr double labelSpacing = 30;
-
-std::string colorText(Color color) {
-    constexpr std::string_view hex = "0123456789abcdef";
-    std::string text = "#";
-    for (const std::uint8_t channel : {color.red, color.green, color.blue}) {
-        text += hex[channel >> 4];
-        text += hex[channel & 0xF];
-    }
-    return text;
-}
-
-// Dashes scaled to the stroke, so that each style keeps its look in a legend sample
-// and on a curve; the dotted line's dots are its round caps.
-std::string_view dashArray(LineStyle line) {
-    switch (line) {
-        case LineStyle::solid:
-            break;
-        case LineStyle::dashed:
-            return "10 5";
-        case LineStyle::dotted:
-            return "0.5 5";
-        case LineStyle::dashDot:
-            return "10 4 0.5 4";
-    }
-    return {};
-}
-
-// One element written attribute by attribute: Tag(out, "line").number("x1", 3).close().
-class Tag {
-  public:
-    Tag(std::string& out, std::string_view name) : out_(out), name_(name) {
-        out_ += '<';
-        out_ += name;
-    }
-    Tag& number(std::string_view name, double value) { return raw(name, fixedText(value, 2)); }
-    Tag& text(std::string_view name, std::string_view value) {
-        return raw(name, xmlEscaped(value));
-    }
-    // A value known to need no escaping: a number, a colour, a fixed keyword.
-    Tag& raw(std::string_view name, std::string_view value) {
-        out_ += ' ';
-        out_ += name;
-        out_ += "=\"";
-        out_ += value;
-        out_ += '"';
-        return *this;
-    }
-    void close() { out_ += "/>\n"; }
-    // The content and the end tag follow; content is escaped.
-    void enclose(std::string_view content) {
-        out_ += '>';
-        out_ += xmlEscaped(content);
-        out_ += "</";
-        out_ += name_;
-        out_ += ">\n";
-    }
-    void open() { out_ += ">\n"; }
-    // Content follows on the same line: text, whose line breaks would be spaces.
-    void openText() { out_ += '>'; }
-
-  private:
-    std::string& out_;
-    std::string_view name_;
-};
-
-void line(std::string& out, double x1, double y1, double x2, double y2, std::string_view color,
-          double width) {
-    Tag(out, "line")
-        .number("x1", x1)
-        .number("y1", y1)
-        .number("x2", x2)
-        .number("y2", y2)
-        .raw("stroke", color)
-        .number("stroke-width", width)
-        .close();
-}
-
-void marker(std::string& out, MarkerShape shape, double x, double y, double size, Color color) {
-    const std::string fill = colorText(color);
-    const auto polygon = [&](std::initializer_list<std::array<double, 2>> corners) {
-        std::string points;
-        for (const auto& corner : corners) {
-            if (!points.empty()) points += ' ';
-            points += fixedText(x + corner[0] * size, 2) + ',' + fixedText(y + corner[1] * size, 2);
-        }
-        Tag(out, "polygon").raw("points", points).raw("fill", fill).close();
-    };
-    switch (shape) {
-        case MarkerShape::circle:
-            Tag(out, "circle")
-                .number("cx", x)
-                .number("cy", y)
-                .number("r", size)
-                .raw("fill", fill)
-                .close();
-            break;
-        case MarkerShape::square:
-            polygon({{-0.9, -0.9}, {0.9, -0.9}, {0.9, 0.9}, {-0.9, 0.9}});
-            break;
-        case MarkerShape::triangle:
-            polygon({{0, -1.2}, {1.1, 0.85}, {-1.1, 0.85}});
-            break;
-        case MarkerShape::diamond:
-            polygon({{0, -1.25}, {1.25, 0}, {0, 1.25}, {-1.25, 0}});
-            break;
-    }
-}
-
-// "10" with the exponent raised: 10^-8 as 10 and a small "−8" above the line.
-void powerOfTenLabel(std::string& out, double x, double y, std::string_view anchor, int exponent) {
-    const std::string digits = std::to_string(std::abs(exponent));
-    const std::string power = exponent < 0 ? std::string(minusSign) + digits : digits;
-    Tag(out, "text").number("x", x).number("y", y).raw("text-anchor", anchor).openText();
-    out += "10<tspan dy=\"-8\" font-size=\"" + fixedText(font::exponent, 2) + "\">" + power +
-           "</tspan></text>\n";
-}
 
 int maxLabels(double length) {
     return std::max(1, static_cast<int>(length / labelSpacing));
@@ -147,7 +32,7 @@ int maxLabels(double length) {
 void writeHeader(std::string& out, const Figure& figure, const SvgLayout& layout) {
     out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
     const double printedHeight = layout.printedWidthMillimetres * layout.height / layout.width;
-    Tag(out, "svg")
+    SvgElement(out, "svg")
         .raw("xmlns", "http://www.w3.org/2000/svg")
         .raw("version", "1.1")
         .raw("width", fixedText(layout.printedWidthMillimetres, 1) + "mm")
@@ -155,11 +40,11 @@ void writeHeader(std::string& out, const Figure& figure, const SvgLayout& layout
         .raw("viewBox", "0 0 " + fixedText(layout.width, 2) + ' ' + fixedText(layout.height, 2))
         .raw("font-family", "sans-serif")
         .open();
-    Tag(out, "title").enclose(figure.title);
-    Tag(out, "desc")
+    SvgElement(out, "title").enclose(figure.title);
+    SvgElement(out, "desc")
         .enclose(figure.y.title + " against " + figure.x.title + ", both on logarithmic scales");
     out += "<defs><clipPath id=\"plot-clip\">";
-    Tag(out, "rect")
+    SvgElement(out, "rect")
         .number("x", layout.plot.left)
         .number("y", layout.plot.top)
         .number("width", layout.plot.width)
@@ -167,7 +52,11 @@ void writeHeader(std::string& out, const Figure& figure, const SvgLayout& layout
         .close();
     out += "</clipPath></defs>\n";
     // White, so that the page reads the same on a screen with a dark background.
-    Tag(out, "rect").raw("width", "100%").raw("height", "100%").raw("fill", "#ffffff").close();
+    SvgElement(out, "rect")
+        .raw("width", "100%")
+        .raw("height", "100%")
+        .raw("fill", "#ffffff")
+        .close();
 }
 
 void writeGrid(std::string& out, const SvgLayout& layout) {
@@ -186,7 +75,7 @@ void writeGrid(std::string& out, const SvgLayout& layout) {
 void writePlateau(std::string& out, const Figure& figure, const SvgLayout& layout) {
     if (!figure.plateau) return;
     const double y = layout.yScale.position(figure.plateau->y);
-    Tag(out, "rect")
+    SvgElement(out, "rect")
         .raw("id", "plateau")
         .number("x", layout.plot.left)
         .number("y", y - plateauThickness / 2)
@@ -204,7 +93,7 @@ void writeGuides(std::string& out, const Figure& figure, const SvgLayout& layout
     for (const GuideLine& guide : figure.guides) {
         if (!(guide.coefficient > 0)) continue;
         const double logCoefficient = std::log10(guide.coefficient);
-        Tag path(out, "path");
+        SvgElement path(out, "path");
         path.raw("d",
                  "M" + fixedText(layout.plot.left, 2) + ',' +
                      fixedText(
@@ -221,7 +110,7 @@ void writeGuides(std::string& out, const Figure& figure, const SvgLayout& layout
 }
 
 void writeFrame(std::string& out, const SvgLayout& layout) {
-    Tag(out, "rect")
+    SvgElement(out, "rect")
         .raw("id", "plot-area")
         .number("x", layout.plot.left)
         .number("y", layout.plot.top)
@@ -245,7 +134,7 @@ void writeFrame(std::string& out, const SvgLayout& layout) {
 void writeSeries(std::string& out, const Series& series, std::size_t index,
                  const SvgLayout& layout) {
     const std::string color = colorText(series.color);
-    Tag(out, "g")
+    SvgElement(out, "g")
         .raw("id", xmlId("series-", series.column))
         .text("data-column", series.column)
         .raw("data-color", color)
@@ -276,7 +165,7 @@ void writeSeries(std::string& out, const Series& series, std::size_t index,
     }
     if (runLength == 1) loners.push_back(runStart);
     if (!curve.empty()) {
-        Tag path(out, "path");
+        SvgElement path(out, "path");
         path.raw("d", curve)
             .raw("fill", "none")
             .raw("stroke", color)
@@ -289,7 +178,11 @@ void writeSeries(std::string& out, const Series& series, std::size_t index,
     for (const auto& loner : loners)
         marker(out, series.marker, loner[0], loner[1], 3, series.color);
     if (!rug.empty()) {
-        Tag(out, "path").raw("d", rug).raw("stroke", color).number("stroke-width", 1.6).close();
+        SvgElement(out, "path")
+            .raw("d", rug)
+            .raw("stroke", color)
+            .number("stroke-width", 1.6)
+            .close();
     }
     out += "</g>\n";
 }
@@ -299,7 +192,7 @@ void writeSeries(std::string& out, const Series& series, std::size_t index,
 void writeExactBand(std::string& out, const Figure& figure, const SvgLayout& layout) {
     if (!layout.exactBand) return;
     const Box& band = *layout.exactBand;
-    Tag(out, "rect")
+    SvgElement(out, "rect")
         .raw("id", "exact-band")
         .number("x", band.left)
         .number("y", band.top)
@@ -309,7 +202,7 @@ void writeExactBand(std::string& out, const Figure& figure, const SvgLayout& lay
         .raw("stroke", frameColor)
         .number("stroke-width", 1.2)
         .close();
-    Tag(out, "text")
+    SvgElement(out, "text")
         .number("x", band.left - 8)
         .number("y", band.top + band.height / 2 + font::tickLabel * 0.35)
         .raw("text-anchor", "end")
@@ -342,7 +235,7 @@ void writeXAxis(std::string& out, const Figure& figure, const SvgLayout& layout)
             }
         }
     }
-    Tag(out, "text")
+    SvgElement(out, "text")
         .number("x", layout.plot.left + layout.plot.width / 2)
         .number("y", layout.xTitleBaseline)
         .raw("text-anchor", "middle")
@@ -352,7 +245,7 @@ void writeXAxis(std::string& out, const Figure& figure, const SvgLayout& layout)
 }
 
 void uprightTitle(std::string& out, double x, double y, std::string_view title) {
-    Tag(out, "text")
+    SvgElement(out, "text")
         .raw("transform", "translate(" + fixedText(x, 2) + ',' + fixedText(y, 2) + ") rotate(-90)")
         .raw("text-anchor", "middle")
         .number("font-size", font::axisTitle)
@@ -385,7 +278,7 @@ void writeSecondScale(std::string& out, const Figure& figure, const SvgLayout& l
         const double value = digits ? powerOfTen(tick.exponent) : std::ldexp(1.0, tick.exponent);
         const double y = layout.yScale.position(value);
         line(out, x, y, x + 7, y, frameColor, 1.2);
-        Tag(out, "text")
+        SvgElement(out, "text")
             .number("x", x + 10)
             .number("y", y + font::tickLabel * 0.35)
             .enclose(std::to_string(-tick.exponent));
@@ -414,18 +307,24 @@ void writeAnnotation(std::string& out, const Figure& figure, std::size_t index,
     const LabelPlacement placement =
         placeLabel(figure, layout, x, y, widest, lineHeight * static_cast<double>(lines.size()));
     out += "<g id=\"annotation-" + std::to_string(index + 1) + "\">\n";
-    line(out, x, y, placement.leaderX, placement.leaderY, frameColor, 1);
-    Tag(out, "circle")
+    // The leader starts at the ring, so that the point itself stays clear.
+    const double leader = std::hypot(placement.leaderX - x, placement.leaderY - y);
+    if (leader > ringRadius) {
+        const double start = ringRadius / leader;
+        line(out, x + (placement.leaderX - x) * start, y + (placement.leaderY - y) * start,
+             placement.leaderX, placement.leaderY, frameColor, 1);
+    }
+    SvgElement(out, "circle")
         .number("cx", x)
         .number("cy", y)
-        .number("r", 7)
+        .number("r", ringRadius)
         .raw("fill", "none")
         .raw("stroke", frameColor)
         .number("stroke-width", 2)
         .close();
     for (std::size_t i = 0; i < lines.size(); ++i) {
         // A white halo keeps the label legible over the grid.
-        Tag(out, "text")
+        SvgElement(out, "text")
             .number("x", placement.rightAligned ? placement.box.right() : placement.box.left)
             .number("y", placement.box.top + font::annotation + lineHeight * static_cast<double>(i))
             .raw("text-anchor", placement.rightAligned ? "end" : "start")
@@ -449,14 +348,14 @@ void writeLegend(std::string& out, const Figure& figure, const SvgLayout& layout
         ++entry;
         const double left = layout.plot.left + column * layout.legendColumnWidth;
         const double middle = layout.legendTop + layout.legendRowHeight * (row + 0.5);
-        Tag(out, "text")
+        SvgElement(out, "text")
             .number("x", left + 54)
             .number("y", middle + font::legend * 0.35)
             .enclose(label);
         return std::array<double, 2>{left, middle};
     };
     const auto sample = [&](std::array<double, 2> at, Color color, LineStyle style, double width) {
-        Tag path(out, "path");
+        SvgElement path(out, "path");
         path.raw("d", 'M' + fixedText(at[0], 2) + ',' + fixedText(at[1], 2) + "h44")
             .raw("fill", "none")
             .raw("stroke", colorText(color))
@@ -476,7 +375,7 @@ void writeLegend(std::string& out, const Figure& figure, const SvgLayout& layout
     }
     if (figure.plateau) {
         const auto at = place(figure.plateau->label);
-        Tag(out, "rect")
+        SvgElement(out, "rect")
             .number("x", at[0])
             .number("y", at[1] - plateauThickness / 2)
             .number("width", 44)
@@ -493,7 +392,7 @@ std::string svg(const Figure& figure) {
     const SvgLayout layout = layOutSvg(figure);
     std::string out;
     writeHeader(out, figure, layout);
-    Tag(out, "text")
+    SvgElement(out, "text")
         .number("x", layout.plot.left + layout.plot.width / 2)
         .number("y", layout.titleBaseline)
         .raw("text-anchor", "middle")

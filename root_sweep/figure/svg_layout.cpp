@@ -9,12 +9,23 @@
 namespace root_sweep::figure {
 
 double approximateTextWidth(std::string_view text, double fontSize) {
-    std::size_t characters = 0;
+    // Advances in em of DejaVu Sans, the widest of the common sans-serif faces: narrow
+    // punctuation and spaces, digits, lower and upper case; any other character as wide
+    // as a capital.
+    double ems = 0;
     for (const char c : text) {
-        if ((static_cast<std::uint8_t>(c) & 0xC0) != 0x80) ++characters;
+        if ((static_cast<std::uint8_t>(c) & 0xC0) == 0x80) continue;  // inside a character
+        if (std::string_view(" .,:;'!|il()[]").find(c) != std::string_view::npos) {
+            ems += 0.34;
+        } else if (c >= '0' && c <= '9') {
+            ems += 0.64;
+        } else if (c >= 'a' && c <= 'z') {
+            ems += 0.6;
+        } else {
+            ems += 0.72;
+        }
     }
-    // A sans-serif face averages about half an em a character (DejaVu Sans a little less).
-    return static_cast<double>(characters) * 0.5 * fontSize;
+    return ems * fontSize;
 }
 
 namespace {

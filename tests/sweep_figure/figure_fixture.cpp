@@ -172,8 +172,8 @@ Figure figureOf(const std::vector<Row>& rows) {
     figure.plateau = Plateau{"small root computed as 0 (100% error)", 1};
     for (const Row& r : rows) {
         if (r.b == 40) {
-            figure.annotations.push_back({40, relativeError(r.f32Textbook, r.reference),
-                                          "b = 40: roots prints\n3.0677194E-05 for x1a"});
+            figure.annotations.push_back(
+                {40, relativeError(r.f32Textbook, r.reference), "roots at b = 40:\n3.0677194E-05"});
         }
     }
     return figure;
