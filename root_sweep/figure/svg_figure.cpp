@@ -93,14 +93,12 @@ void writeGuides(std::string& out, const Figure& figure, const SvgLayout& layout
     for (const GuideLine& guide : figure.guides) {
         if (!(guide.coefficient > 0)) continue;
         const double logCoefficient = std::log10(guide.coefficient);
+        const double leftY = layout.yScale.positionOfLog(logCoefficient + guide.exponent * logLow);
+        const double rightY =
+            layout.yScale.positionOfLog(logCoefficient + guide.exponent * logHigh);
         SvgElement path(out, "path");
-        path.raw("d",
-                 "M" + fixedText(layout.plot.left, 2) + ',' +
-                     fixedText(
-                         layout.yScale.positionOfLog(logCoefficient + guide.exponent * logLow), 2) +
-                     "L" + fixedText(layout.plot.right(), 2) + ',' +
-                     fixedText(
-                         layout.yScale.positionOfLog(logCoefficient + guide.exponent * logHigh), 2))
+        path.raw("d", 'M' + coordinates(layout.plot.left, leftY) + 'L' +
+                          coordinates(layout.plot.right(), rightY))
             .raw("stroke", colorText(guide.color))
             .number("stroke-width", guideStrokeWidth);
         if (!dashArray(guide.line).empty()) path.raw("stroke-dasharray", dashArray(guide.line));
@@ -155,12 +153,12 @@ void writeSeries(std::string& out, const Series& series, std::size_t index,
         if (placement == Placement::omitted) continue;
         const double x = layout.pageX(point.x);
         if (placement == Placement::exactFloor) {
-            rug += 'M' + fixedText(x, 2) + ',' + fixedText(laneY - layout.laneHeight / 2 + 1.5, 2) +
-                   'V' + fixedText(laneY + layout.laneHeight / 2 - 1.5, 2);
+            rug += 'M' + coordinates(x, laneY - layout.laneHeight / 2 + 1.5) + 'V' +
+                   fixedText(laneY + layout.laneHeight / 2 - 1.5, 2);
             continue;
         }
         const double y = *layout.pageY(index, point);
-        curve += (runLength == 0 ? 'M' : 'L') + fixedText(x, 2) + ',' + fixedText(y, 2);
+        curve += (runLength == 0 ? 'M' : 'L') + coordinates(x, y);
         if (runLength++ == 0) runStart = {x, y};
     }
     if (runLength == 1) loners.push_back(runStart);
@@ -356,7 +354,7 @@ void writeLegend(std::string& out, const Figure& figure, const SvgLayout& layout
     };
     const auto sample = [&](std::array<double, 2> at, Color color, LineStyle style, double width) {
         SvgElement path(out, "path");
-        path.raw("d", 'M' + fixedText(at[0], 2) + ',' + fixedText(at[1], 2) + "h44")
+        path.raw("d", 'M' + coordinates(at[0], at[1]) + "h44")
             .raw("fill", "none")
             .raw("stroke", colorText(color))
             .number("stroke-width", width)

@@ -14,6 +14,10 @@ constexpr std::string_view minusSign = "\xE2\x88\x92";  // U+2212
 
 }  // namespace
 
+std::string coordinates(double x, double y) {
+    return fixedText(x, 2) + ',' + fixedText(y, 2);
+}
+
 std::string colorText(Color color) {
     constexpr std::string_view hex = "0123456789abcdef";
     std::string text = "#";
@@ -58,7 +62,7 @@ void marker(std::string& out, MarkerShape shape, double x, double y, double size
         std::string points;
         for (const auto& corner : corners) {
             if (!points.empty()) points += ' ';
-            points += fixedText(x + corner[0] * size, 2) + ',' + fixedText(y + corner[1] * size, 2);
+            points += coordinates(x + corner[0] * size, y + corner[1] * size);
         }
         SvgElement(out, "polygon").raw("points", points).raw("fill", fill).close();
     };

@@ -51,6 +51,9 @@ class SvgElement {
     std::string_view name_;
 };
 
+// A point of a path or a polygon: "x,y", each with two decimals at most.
+std::string coordinates(double x, double y);
+
 // "#rrggbb".
 std::string colorText(Color color);
 

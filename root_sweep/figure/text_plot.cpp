@@ -55,14 +55,19 @@ int subscriptOf(char32_t codePoint) {
     return 0;
 }
 
-// A line of the picture: cells that later marks overwrite.
+// A glyph that prints as itself on every terminal; '?' for any other.
+char asciiGlyph(char glyph) {
+    return glyph > ' ' && glyph < 0x7F ? glyph : '?';
+}
+
+// The picture's lines of cells; a later mark overwrites an earlier one.
 using Canvas = std::vector<std::string>;
 
 void put(Canvas& canvas, long row, long column, char glyph) {
     if (row < 0 || row >= static_cast<long>(canvas.size())) return;
     std::string& line = canvas[static_cast<std::size_t>(row)];
     if (column < 0 || column >= static_cast<long>(line.size())) return;
-    line[static_cast<std::size_t>(column)] = glyph;
+    line[static_cast<std::size_t>(column)] = asciiGlyph(glyph);
 }
 
 std::string trimmedRight(std::string line) {
@@ -222,7 +227,7 @@ void appendXAxis(std::string& out, const Figure& figure, const Frame& frame, std
 
 void appendLegend(std::string& out, const Figure& figure, std::size_t columns) {
     const auto entry = [&](char glyph, const std::string& label) {
-        appendWrapped(out, std::string("  ") + glyph + ' ', asciiText(label), columns);
+        appendWrapped(out, std::string("  ") + asciiGlyph(glyph) + ' ', asciiText(label), columns);
     };
     for (const Series& series : figure.series) entry(series.glyph, series.label);
     for (const GuideLine& guide : figure.guides) {

@@ -135,13 +135,16 @@ TEST(TextPlot, TheLegendNamesEachGlyph) {
 }
 
 TEST(TextPlot, IsPlainAsciiAndTheSameEveryTime) {
-    const std::string plot = textPlot(sampleFigure(), 80, 20);
+    Figure figure = sampleFigure();
+    figure.series[1].glyph = '\xB2';  // half of a UTF-8 character: drawn as '?'
+    const std::string plot = textPlot(figure, 80, 20);
     for (const char c : plot) {
         EXPECT_TRUE(c == '\n' || (c >= 0x20 && c < 0x7F))
             << static_cast<int>(static_cast<unsigned char>(c));
     }
     EXPECT_NE(plot.find("Cancellation in the small root of x^2 + bx + 1 = 0\n"), std::string::npos);
-    EXPECT_EQ(textPlot(sampleFigure(), 80, 20), plot);
+    EXPECT_NE(plot.find("  ? label of relerr_f32_rearranged\n"), std::string::npos);
+    EXPECT_EQ(textPlot(figure, 80, 20), plot);
 }
 
 TEST(TextPlot, AsciiSpellsOutMathematicalSigns) {
