@@ -48,6 +48,8 @@ TEST(GeneralField, SingleFormChoice) {
         {0.0f, "  0.0000000E+00"},
         {singleFromBits(0x3DCCCCCC), "  9.9999994E-02"},  // just below 0.1
         {singleFromBits(0x3DCCCCCD), "  0.1000000    "},  // 0.1
+        // Six nines and an 8 after "0.0": not d nines, so no carry to 0.1.
+        {singleFromBits(0x3DCCCCCB), "  9.9999987E-02"},
         {1.0f, "   1.000000    "},
         {-1.0f, "  -1.000000    "},
         {123.456f, "   123.4560    "},
@@ -101,6 +103,8 @@ TEST(GeneralField, DoubleFormChoice) {
         {doubleFromBits(0x3FB9999999999996), "  0.100000000000000     "},
         {doubleFromBits(0x3FB9999999999995), "  9.999999999999994E-002"},
         {-0.09, " -9.000000000000000E-002"},
+        // Fourteen nines and an 8 after "0.0": not d nines, so no carry to 0.1.
+        {doubleFromBits(0x3FB9999999999990), "  9.999999999999987E-002"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(generalField(c.value), c.field) << std::hexfloat << c.value;
