@@ -1,7 +1,7 @@
 // The report's formatting cost: its seven statements into a unit that discards the
 // records, and each kind of field on its own beside snprintf writing a field of the same
 // width from the same value. Then each field over many values beside its peers: the
-// fixed-point fields F13.8 and F15.9 near 0.025 and 40 beside std::to_chars,
+// fixed-point fields F13.8 and F15.9 of singles and doubles near 0.025 and 40 beside std::to_chars,
 // double-conversion (padded to the width) and {fmt}, and the free-form field of a double
 // in fixed form beside the same field in exponent form. After the table, each field
 // beside its fastest peer, and the fixed form over the exponent form, from the same run.
@@ -287,6 +287,12 @@ void registerAll(roots_bench::PeerRatioReporter& reporter) {
     for (const float centre : {0.025f, 40.0f}) {
         const auto near = valuesNear(centre, 3);
         const std::string group = centre < 1 ? "f32near0.025" : "f32near40";
+        registerFixedFields("F13.8." + group, near, {13, 8});
+        registerFixedFields("F15.9." + group, near, {15, 9});
+    }
+    for (const double centre : {0.025, 40.0}) {
+        const auto near = valuesNear(centre, 6);
+        const std::string group = centre < 1 ? "f64near0.025" : "f64near40";
         registerFixedFields("F13.8." + group, near, {13, 8});
         registerFixedFields("F15.9." + group, near, {15, 9});
     }

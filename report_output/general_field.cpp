@@ -1,11 +1,11 @@
 #include "report_output/general_field.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <optional>
 #include <string_view>
 
 #include "report_output/decimal_digits.h"
@@ -71,84 +71,53 @@ void layOutExponentForm(char* out, int w, int d, int e, const DecimalDigits& dig
     }
 }
 
-// The exponent k of the fixed form, or nothing when the exponent form is chosen, from the
-// digits of the value to p fraction digits. 9999999.7f: "99999997", k 7 = d -> exponent.
-std::optional<int> chooseFixedForm(const DecimalDigits& digits, int d) {
-    if (digits.kind != DigitsKind::finite) return std::nullopt;
-    const int k = digits.exponent;
-    if (k < -1 || k > d) return std::nullopt;
-    bool leadingNines = true;
-    for (int i = 0; i < d && leadingNines; ++i) leadingNines = digits.digit(i) == '9';
-    if (leadingNines && digits.digit(d) >= '5') {
-        // Rounding to d significant digits carries into a new leading digit.
-        if (k == d) return std::nullopt;
-        return k + 1;
-    }
-    if (k == -1) return std::nullopt;
-    return k;
-}
-
-// Lays out NaN, infinity, zero and the fixed form; false when the exponent form is chosen.
-// The digits that choose the form also give the fixed field's, rounded to its fewer
-// places; only where they cannot tell a half is the value itself asked again.
-template <typename Float>
-bool chooseAndLayOut(Float value, int w, int d, int e, char* out) {
-    const int cap = w;
-    DecimalDigits choice =
-        toDecimalDigits(value, DigitRequest::fraction(choiceFractionDigits(value), cap));
-    switch (choice.kind) {
-        case DigitsKind::nan:
-            leftAlignedOrAsterisks(out, w, " NaN");
-            return true;
-        case DigitsKind::infinity:
-            leftAlignedOrAsterisks(out, w, choice.negative ? " -Infinity" : " Infinity");
-            return true;
-        case DigitsKind::zero:
-            if (value != 0) return false;  // too small for p fraction digits
-            layOutExponentForm(out, w, d, e, choice);
-            return true;
-        case DigitsKind::finite:
-            break;
-    }
-    const std::optional<int> k = chooseFixedForm(choice, d);
-    if (!k) return false;
-    const int fixedWidth = w - e - 2;
-    const int fractionDigits = d - *k;
-    if (fixedWidth < 0 || fractionDigits < 0) {
-        writeAsterisks(out, w);
-        return true;
-    }
-    // From here on the choice's digits are the fixed field's.
-    DecimalDigits& fixedDigits = choice;
-    const DigitRequest fixedRequest = DigitRequest::fraction(fractionDigits, fixedWidth);
-    if (!roundToFewerPlaces(fixedDigits, fixedRequest)) {
-        fixedDigits = toDecimalDigits(value, fixedRequest);
-    }
-    layOutFixedNumber(out, static_cast<unsigned>(fixedWidth), static_cast<unsigned>(fractionDigits),
-                      fixedDigits);
-    writeBlanks(out + fixedWidth, e + 2);
-    return true;
-}
-
-// Far from the fixed form's edges the choice needs no digits: below 0.09 the value
-// rounded to p fraction digits stays below 0.1 and cannot begin with d nines (k <= -1 or
-// a zero result), and from 10^(d+1) up k exceeds d. Both mean exponent form.
-bool plainlyExponentForm(double magnitude, int d) {
-    if (magnitude < 0.09) return true;
-    // 10^(d+1) is computed exactly, or the test is left to the digits.
-    if (d + 1 > largestExactPowerOfTen) return false;
-    double limit = 1;
-    for (int i = 0; i <= d; ++i) limit *= 10;
-    return magnitude >= limit;
-}
-
 // Whether the first `count` digits are all "9".
 bool leadingNines(const DecimalDigits& digits, int count) {
-    if (digits.digit(0) != '9') return false;
-    for (int i = 1; i < count; ++i) {
+    for (int i = 0; i < count; ++i) {
         if (digits.digit(i) != '9') return false;
     }
     return true;
+}
+
+// The fixed form's fraction digits, or this for the exponent form.
+constexpr int exponentForm = -1;
+
+// The form the field's rule chooses from the value rounded to p fraction digits (digits
+// D1D2... and exponent k): the fixed form with d - k fraction digits (k + 1 in place of k
+// where rounding to d digits carries into a new one), or the exponent form.
+//   9999999.7f, d 7: "999999970", k 7 = d, a carry -> exponent form
+int formAtChoicePlaces(const DecimalDigits& choice, int d) {
+    if (choice.kind != DigitsKind::finite) return exponentForm;  // zero at p places
+    const int k = choice.exponent;
+    if (k < -1 || k > d) return exponentForm;
+    if (leadingNines(choice, d) && choice.digit(d) >= '5') {
+        return k == d ? exponentForm : d - (k + 1);
+    }
+    return k == -1 ? exponentForm : d - k;
+}
+
+// The exponent form of d + 1 significant digits, or the fixed form F(w-e-2).(fixedPlaces)
+// and e + 2 blanks, from the digits of that form.
+void layOutForm(char* out, int w, int d, int e, int fixedPlaces, const DecimalDigits& digits) {
+    if (fixedPlaces == exponentForm) return layOutExponentForm(out, w, d, e, digits);
+    const int fixedWidth = w - e - 2;
+    if (fixedWidth < 0) return writeAsterisks(out, w);
+    writeFixedField(digits, static_cast<unsigned>(fixedWidth), static_cast<unsigned>(fixedPlaces),
+                    out);
+    writeBlanks(out + fixedWidth, e + 2);
+}
+
+// The edge values, and the shapes that one request does not serve: the form chosen as the
+// rule states it, from the value rounded to p fraction digits, then the digits of that
+// form asked for.
+template <typename Float>
+void layOutAtChoicePlaces(Float value, int w, int d, int e, char* out) {
+    const int fixedPlaces = formAtChoicePlaces(
+        toDecimalDigits(value, DigitRequest::fraction(choiceFractionDigits(value), w)), d);
+    const DigitRequest request = fixedPlaces == exponentForm
+                                     ? DigitRequest::significant(d + 1)
+                                     : DigitRequest::fraction(fixedPlaces, std::max(w - e - 2, 0));
+    layOutForm(out, w, d, e, fixedPlaces, toDecimalDigits(value, request));
 }
 
 // 10^0 to 10^largestExactPowerOfTen, each exact.
@@ -162,85 +131,58 @@ constexpr auto exactPowersOfTen = [] {
     return powers;
 }();
 
-// The fixed form shows d significant digits: the value rounded once to d digits, with k
-// the exponent of that rounding, 0.1 <= rounded < 10^d. So the digits that show it are
-// the ones that choose it, and no other digits are needed:
-// - from 10^d - 1/2 up the rounding reaches 10^d: exponent form, d + 1 digits;
-// - from 0.1 up to there, the d digits, fixed with k from them;
-// - from 0.09 up to 0.1, the exponent form's d + 1 digits: the fixed form F.d of 0.1 when
-//   they round up to 0.1 or to d nines and a digit of 6 or more (the double just below
-//   0.1, d = 15: "9999999999999999" E-2 is fixed "0.100000000000000"), else the
-//   exponent form with them;
-// - below 0.09, exponent form.
-// The choice is made on the value rounded to p fraction digits first, which a rounding
-// to d digits can tell apart only within half a unit of the p-th place of a rounding
-// edge. Those values have d nines, or d nines and a 5: they are left to the choice from
-// p fraction digits. So is a shape whose d is not below p - 1, whose 10^d is not exact
-// in a double, or whose fixed field is too narrow for d digits. True when the field is
-// laid out.
+// Whether one request of d or d + 1 significant digits chooses the form of a shape: d
+// below p - 1, 10^d exact in a double, and a fixed field wide enough for d digits.
 template <typename Float>
-bool layOutFromOneRounding(Float value, double magnitude, int w, int d, int e, char* out) {
-    const int p = choiceFractionDigits(value);
-    const int fixedWidth = w - e - 2;
-    if (d < 1 || d + 2 > p || d > largestExactPowerOfTen || fixedWidth < d + 2) return false;
-    const double powerOfTen = exactPowersOfTen[static_cast<std::size_t>(d)];
-
-    const bool fixedBand = magnitude >= 0.1 && magnitude < powerOfTen - 0.5;
-    DecimalDigits digits = toDecimalDigits(value, DigitRequest::significant(fixedBand ? d : d + 1));
-    int k = 0;
-    if (fixedBand) {
-        if (leadingNines(digits, d)) return false;
-        k = digits.exponent;
-    } else {
-        const bool nearTenthFromBelow = magnitude >= 0.09 && magnitude < 0.1;
-        const bool roundsToATenth =
-            digits.exponent == 0 || (leadingNines(digits, d) && digits.digit(d) >= '6');
-        if (!nearTenthFromBelow || !roundsToATenth) {
-            if (nearTenthFromBelow && leadingNines(digits, d) && digits.digit(d) == '5') {
-                return false;
-            }
-            layOutExponentForm(out, w, d, e, digits);
-            return true;
-        }
-        // Past d nines, more than a half: the fixed field's d places carry to 0.1.
-        if (!roundToFewerPlaces(digits, DigitRequest::fraction(d, fixedWidth))) return false;
-    }
-    if (fixedWidth <= static_cast<int>(FixedField::maxLocalWidth)) {
-        // Laid out where it has room, then moved into the field's exact width.
-        char area[fixedLayoutRoom];
-        layOutFixedNumberInRoom(area, static_cast<unsigned>(fixedWidth),
-                                static_cast<unsigned>(d - k), digits);
-        copyCharacters(out, area, fixedWidth);
-    } else {
-        layOutFixedNumber(out, static_cast<unsigned>(fixedWidth), static_cast<unsigned>(d - k),
-                          digits);
-    }
-    writeBlanks(out + fixedWidth, e + 2);
-    return true;
+bool oneRequestServes(Float value, int w, int d, int e) {
+    return d >= 1 && d + 2 <= choiceFractionDigits(value) && d <= largestExactPowerOfTen &&
+           w - e - 2 >= d + 2;
 }
 
+// The fixed form shows d significant digits: the value rounded once to d digits, with k
+// the exponent of that rounding, 0.1 <= rounded < 10^d. So the digits that show it are
+// the ones that choose it, and one request gives them:
+// - from 0.1 up to 10^d - 1/2, the d digits, fixed with k from them;
+// - from 10^d - 1/2 up, where the rounding reaches 10^d, and below 0.1, the exponent
+//   form's d + 1 digits.
+// The rule chooses on the value rounded to p fraction digits, which a rounding to d or
+// d + 1 digits can tell apart only within half a unit of the p-th place of an edge. Those
+// values show d nines: d nines in the fixed band, or from 0.09 up to 0.1 digits that
+// round to 0.1 or begin with d nines. They go to layOutAtChoicePlaces.
 template <typename Float>
-void formatGeneral(Float value, int w, int d, int e, char* out) {
+void formatFreeForm(Float value, int w, int d, int e, char* out) {
     if (w <= 0) return;
-    const double magnitude = value < 0 ? -double(value) : double(value);
-    const bool ordinary =
-        magnitude == magnitude && magnitude != 0 && magnitude <= std::numeric_limits<double>::max();
-    if (ordinary && layOutFromOneRounding(value, magnitude, w, d, e, out)) return;
-    if (!ordinary || !plainlyExponentForm(magnitude, d)) {
-        if (chooseAndLayOut(value, w, d, e, out)) return;
+    if (value != value) return leftAlignedOrAsterisks(out, w, " NaN");
+    if (value - value != 0) {
+        return leftAlignedOrAsterisks(out, w, value < 0 ? " -Infinity" : " Infinity");
     }
-    const DecimalDigits significant = toDecimalDigits(value, DigitRequest::significant(d + 1));
-    layOutExponentForm(out, w, d, e, significant);
+    // A zero of either sign: the exponent form, every digit "0", with no sign.
+    if (value == 0) return layOutExponentForm(out, w, d, e, DecimalDigits{});
+    if (oneRequestServes(value, w, d, e)) {
+        const double magnitude = value < 0 ? -double(value) : double(value);
+        const bool fixedBand =
+            magnitude >= 0.1 && magnitude < exactPowersOfTen[static_cast<std::size_t>(d)] - 0.5;
+        const DecimalDigits digits =
+            toDecimalDigits(value, DigitRequest::significant(fixedBand ? d : d + 1));
+        const bool nearTenthFromBelow = magnitude >= 0.09 && magnitude < 0.1;
+        const bool atEdge =
+            fixedBand ? leadingNines(digits, d)
+                      : nearTenthFromBelow && (digits.exponent == 0 || leadingNines(digits, d));
+        if (!atEdge) {
+            return layOutForm(out, w, d, e, fixedBand ? d - digits.exponent : exponentForm, digits);
+        }
+    }
+    layOutAtChoicePlaces(value, w, d, e, out);
 }
 
 }  // namespace
 
 void formatGeneralField(float value, int w, int d, int e, char* out) {
-    formatGeneral(value, w, d, e, out);
+    formatFreeForm(value, w, d, e, out);
 }
 
 void formatGeneralField(double value, int w, int d, int e, char* out) {
-    formatGeneral(value, w, d, e, out);
+    formatFreeForm(value, w, d, e, out);
 }
 
 }  // namespace zolvex::report_output
