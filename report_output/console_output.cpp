@@ -1,6 +1,6 @@
 #include "report_output/console_output.h"
 
-#include "report_output/message_numbers.h"
+#include "report_output/statement_messages.h"
 
 namespace zolvex::report_output {
 

@@ -58,12 +58,13 @@ char* placeDigits(char* end, const DecimalDigits& digits, std::int64_t from, std
 }
 
 // The digits shown, by whole words of eight: for a result of at most 24 digits, every one
-// generated, with at most 8 before the point and 24 after it, in a field with room before
-// it and past it. The result's digits are loaded as the generator stored them, words at 0,
-// 8 and 16, and moved in registers: the integer digits as one word that ends at the point,
-// blanks before them; the fraction digits as words from the point on; or, with no integer
-// digit, "0"s after the point and the digits over their end. Stores past the field's w
-// characters land in the room after it. Blanks cover the field first.
+// generated, with at most 8 before the point and 24 after it, in a field that lies in the
+// fixed area (8 characters of it before the field, 128 from its start). The result's
+// digits are loaded as the generator stored them, words at 0, 8 and 16, and moved in
+// registers: the integer digits as one word that ends at the point, blanks before them;
+// the fraction digits as words from the point on; or, with no integer digit, "0"s after
+// the point and the digits over their end. Stores past the field's w characters land in
+// the area past it. Blanks cover the field first.
 //   39.97498322, F13.8: "39" in the word before the point, "97498322" after it
 //   0.0025, F7.4: "0000" after the point, "25" over its end
 [[gnu::always_inline]] inline void placeDigitsByWords(char* field, unsigned w, unsigned d,
@@ -120,11 +121,11 @@ void placeDigitsExactly(char* field, unsigned w, unsigned d, const DecimalDigits
 }
 
 // Fw.d of a zero or finite result, built from the right: d fraction digits, the point,
-// the integer digits or a lone "0" when there is room for it, then the sign; asterisks
-// when they do not fit. -0.125 F4.2 -> "-.12"; F5.2 -> "-0.12". `roomAround`: the field
-// lies in the fixed area, with room before it and past it.
+// the integer digits or a lone "0" when the width leaves it a place, then the sign;
+// asterisks when they do not fit. -0.125 F4.2 -> "-.12"; F5.2 -> "-0.12". `inFixedArea`:
+// the field lies in the fixed area, whose characters before it and past it may be written.
 [[gnu::always_inline]] inline void layOutNumber(char* field, unsigned w, unsigned d,
-                                                const DecimalDigits& digits, bool roomAround) {
+                                                const DecimalDigits& digits, bool inFixedArea) {
     const bool finite = digits.kind == DigitsKind::finite;
     const bool negative = finite && digits.negative;  // a zero result has no sign
     const std::int64_t exponent = finite ? digits.exponent : 0;
@@ -132,7 +133,7 @@ void placeDigitsExactly(char* field, unsigned w, unsigned d, const DecimalDigits
     if (std::int64_t{d} + 1 + integerDigits + (negative ? 1 : 0) > w) {
         return writeAsterisks(field, w);
     }
-    if (roomAround && placedByWords(d, digits)) {
+    if (inFixedArea && placedByWords(d, digits)) {
         placeDigitsByWords(field, w, d, digits);
     } else {
         placeDigitsExactly(field, w, d, digits);
@@ -153,7 +154,7 @@ void placeDigitsExactly(char* field, unsigned w, unsigned d, const DecimalDigits
 
 // Fw.d from the value's digits to d places, w >= 1.
 [[gnu::always_inline]] inline void layOutField(char* field, unsigned w, unsigned d,
-                                               const DecimalDigits& digits, bool roomAround) {
+                                               const DecimalDigits& digits, bool inFixedArea) {
     switch (digits.kind) {
         case DigitsKind::nan:
             return layOutNan(field, w);
@@ -161,7 +162,7 @@ void placeDigitsExactly(char* field, unsigned w, unsigned d, const DecimalDigits
             return layOutInfinity(field, w, digits.negative);
         case DigitsKind::zero:
         case DigitsKind::finite:
-            return layOutNumber(field, w, d, digits, roomAround);
+            return layOutNumber(field, w, d, digits, inFixedArea);
     }
 }
 
@@ -196,9 +197,9 @@ FixedField::FixedField(Float value, unsigned w, unsigned d, WorkAreaSource sourc
         release_ = heap ? releaseToHeap : source.release;
     }
     if (w == 0) return;
-    const bool roomAround = perCallArea_ == nullptr;
-    char* const field = roomAround ? local_ + areaBeforeField : perCallArea_;
-    layOutField(field, w, d, toDecimalDigits(value, fieldRequest(w, d)), roomAround);
+    const bool inFixedArea = perCallArea_ == nullptr;
+    char* const field = inFixedArea ? local_ + areaBeforeField : perCallArea_;
+    layOutField(field, w, d, toDecimalDigits(value, fieldRequest(w, d)), inFixedArea);
 }
 
 Status FixedField::appendTo(Statement& statement) const {

@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "report_output/decimal_digits_exact.h"
+#include "report_output/digits/exact_digits.h"
 #include "tools/digits_verification.h"
 
 namespace zolvex::report_output {

@@ -19,12 +19,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "report_output/decimal_digits_exact.h"
-#include "report_output/decimal_digits_results.h"
-#include "report_output/decimal_digits_scaling.h"
-#include "report_output/decimal_digits_tables.h"
-#include "report_output/decimal_digits_writer.h"
-#include "report_output/uint128.h"
+#include "report_output/digits/digit_writer.h"
+#include "report_output/digits/exact_digits.h"
+#include "report_output/digits/powers_of_ten.h"
+#include "report_output/digits/uint128.h"
 
 namespace zolvex::report_output {
 namespace {

@@ -1,4 +1,4 @@
-#include "report_output/general_field.h"
+#include "report_output/free_form_field.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "report_output/decimal_digits.h"
-#include "report_output/decimal_digits_scaling.h"
+#include "report_output/digits/powers_of_ten.h"
 #include "report_output/field_characters.h"
 #include "report_output/fixed_field.h"
 
@@ -177,11 +177,11 @@ void formatFreeForm(Float value, int w, int d, int e, char* out) {
 
 }  // namespace
 
-void formatGeneralField(float value, int w, int d, int e, char* out) {
+void formatFreeFormField(float value, int w, int d, int e, char* out) {
     formatFreeForm(value, w, d, e, out);
 }
 
-void formatGeneralField(double value, int w, int d, int e, char* out) {
+void formatFreeFormField(double value, int w, int d, int e, char* out) {
     formatFreeForm(value, w, d, e, out);
 }
 

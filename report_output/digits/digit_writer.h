@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <cstring>
 
-#include "report_output/decimal_digits_scaling.h"
+#include "report_output/digits/powers_of_ten.h"
+#include "report_output/digits/uint128.h"
 #include "report_output/field_characters.h"
-#include "report_output/uint128.h"
 
 namespace zolvex::report_output::detail {
 namespace {
@@ -109,7 +109,7 @@ inline void storeEight(char* out, std::uint64_t digits) {
 
 // `count` digits "0", 0 <= count <= 37, 3 -> "000", into digits that start zeroed: the
 // bytes past them stay zero bytes, and nothing is written past them (the zeros may end
-// at the last digit the result has room for, so a short run is no eight-byte store).
+// at the last digit the result holds, so a short run is no eight-byte store).
 inline void writeZeros(char* out, int count) {
     assert(count >= 0 && count <= 37);
     constexpr std::uint64_t zeros = 0x3030303030303030u;
