@@ -52,7 +52,10 @@ char* placeDigits(char* end, const DecimalDigits& digits, std::int64_t from, std
     const std::int64_t copyFrom = std::clamp<std::int64_t>(0, from, to);
     const std::int64_t copyTo = std::max(std::min(to, generated), copyFrom);
     fillCharacters(start, '0', copyFrom - from);
-    copyCharacters(start + (copyFrom - from), digits.generated + copyFrom, copyTo - copyFrom);
+    // Only a run that lies in the generated digits is an address in them.
+    if (copyTo > copyFrom) {
+        copyCharacters(start + (copyFrom - from), digits.generated + copyFrom, copyTo - copyFrom);
+    }
     fillCharacters(start + (copyTo - from), '0', to - copyTo);
     return start;
 }

@@ -292,6 +292,11 @@ TEST(FixedField, WideFieldContentIsExact) {
                          std::string(63, '0'));
     EXPECT_EQ(formatFixed(-2.0f, 70, 3).text(), std::string(64, ' ') + "-2.000");
     EXPECT_EQ(formatFixed(1.0, 10, 63).text(), "**********");
+    // 1e300: 301 integer digits, of which the first 37 come from the generator; the
+    // fraction digits lie past every generated one.
+    EXPECT_EQ(formatFixed(1e300, 310, 2).text(), std::string(6, ' ') +
+                                                     "1000000000000000052504760255204420249" +
+                                                     std::string(264, '0') + ".00");
 }
 
 TEST(FixedField, WideFieldWithoutAreaIsBlanks) {
