@@ -63,39 +63,31 @@ char* placeDigits(char* end, const DecimalDigits& digits, std::int64_t from, std
 // The digits shown, by whole words of eight: for a result of at most 24 digits, every one
 // generated, with at most 8 before the point and 24 after it, in a field that lies in the
 // fixed area (8 characters of it before the field, 128 from its start). The result's
-// digits are loaded as the generator stored them, words at 0, 8 and 16, and moved in
-// registers: the integer digits as one word that ends at the point, blanks before them;
-// the fraction digits as words from the point on; or, with no integer digit, "0"s after
-// the point and the digits over their end. Stores past the field's w characters land in
-// the area past it. Blanks cover the field first.
-//   39.97498322, F13.8: "39" in the word before the point, "97498322" after it
-//   0.0025, F7.4: "0000" after the point, "25" over its end
+// digits are loaded as the generator stored them, words at 0, 8 and 16, and stored as
+// they are where the fraction digits fall after the point, past "0"s that fill the places
+// before a first digit; then the integer digits, one place to the right there, are
+// written again as one word that ends at the point, blanks before them. Stores past the
+// field's w characters land in the area past it. Blanks cover the field first.
+//   39.97498322, F13.8: "3997498322" from 2 places before the point's right, then "39"
+//   0.0025, F7.4: "0000" after the point, then "25" over its end
 [[gnu::always_inline]] inline void placeDigitsByWords(char* field, unsigned w, unsigned d,
                                                       const DecimalDigits& digits) {
     constexpr std::uint64_t blanks = 0x2020202020202020u;
-    // Digits 0-7, 8-15 and 16-23, first digit lowest.
+    // Digits 0-7, 8-15 and 16-23, first digit lowest; a zero result's are "0"s.
     const std::uint64_t word0 = loadWord(digits.generated);
     const std::uint64_t word1 = loadWord(digits.generated + 8);
     const std::uint64_t word2 = loadWord(digits.generated + 16);
+    const int exponent = digits.kind == DigitsKind::finite ? digits.exponent : 0;
     std::memset(field, ' ', 64);
-    char* const point = field + w - d - 1;
-    if (digits.kind == DigitsKind::finite && digits.exponent > 0) {
-        const int integerDigits = digits.exponent;  // 1 to 8
-        storeWord(point - 8,
-                  movedLater(word0, 8 - integerDigits) | movedEarlier(blanks, integerDigits));
-        storeWord(point + 1,
-                  movedEarlier(word0, integerDigits) | movedLater(word1, 8 - integerDigits));
-        storeWord(point + 9,
-                  movedEarlier(word1, integerDigits) | movedLater(word2, 8 - integerDigits));
-        storeWord(point + 17, movedEarlier(word2, integerDigits));
-        return;
-    }
-    std::memset(point + 1, '0', 24);
-    if (digits.kind != DigitsKind::finite) return;
-    char* const first = field + w - (d + digits.exponent);
+    char* const afterPoint = field + w - d;
+    std::memset(afterPoint, '0', 24);
+    char* const first = afterPoint - exponent;  // where digit 0 falls in the fraction's places
     storeWord(first, word0);
     storeWord(first + 8, word1);
     storeWord(first + 16, word2);
+    if (exponent > 0) {
+        storeWord(afterPoint - 9, movedLater(word0, 8 - exponent) | movedEarlier(blanks, exponent));
+    }
 }
 
 // Whether placeDigitsByWords takes the digits of a field of d fraction digits.
@@ -190,19 +182,27 @@ void releaseToHeap(char* area) {
 template <typename Float>
 FixedField::FixedField(Float value, unsigned w, unsigned d, WorkAreaSource source) : width_(w) {
     if (w > maxLocalWidth || d > maxLocalFractionDigits) {
-        const bool heap = source.obtain == nullptr;
-        const std::size_t areaLength = perCallAreaLength(w, d);
-        if (areaLength != 0) perCallArea_ = (heap ? obtainFromHeap : source.obtain)(areaLength);
-        if (perCallArea_ == nullptr) {
-            lacksWorkArea_ = true;
-            return;
-        }
-        release_ = heap ? releaseToHeap : source.release;
+        layOutInPerCallArea(value, d, source);
+    } else if (w > 0) {
+        const DigitRequest request =
+            DigitRequest::fraction(static_cast<int>(d), static_cast<int>(w));
+        layOutField(local_ + areaBeforeField, w, d, toDecimalDigits(value, request), true);
     }
-    if (w == 0) return;
-    const bool inFixedArea = perCallArea_ == nullptr;
-    char* const field = inFixedArea ? local_ + areaBeforeField : perCallArea_;
-    layOutField(field, w, d, toDecimalDigits(value, fieldRequest(w, d)), inFixedArea);
+}
+
+// A field too wide for the fixed area, in an area of its own.
+template <typename Float>
+void FixedField::layOutInPerCallArea(Float value, unsigned d, WorkAreaSource source) {
+    const unsigned w = width_;
+    const bool heap = source.obtain == nullptr;
+    const std::size_t areaLength = perCallAreaLength(w, d);
+    if (areaLength != 0) perCallArea_ = (heap ? obtainFromHeap : source.obtain)(areaLength);
+    if (perCallArea_ == nullptr) {
+        lacksWorkArea_ = true;
+        return;
+    }
+    release_ = heap ? releaseToHeap : source.release;
+    layOutField(perCallArea_, w, d, toDecimalDigits(value, fieldRequest(w, d)), false);
 }
 
 Status FixedField::appendTo(Statement& statement) const {

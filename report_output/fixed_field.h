@@ -54,6 +54,8 @@ class FixedField {
     friend FixedField formatFixed(double, unsigned, unsigned, WorkAreaSource);
     template <typename Float>
     FixedField(Float value, unsigned w, unsigned d, WorkAreaSource source);
+    template <typename Float>
+    [[gnu::noinline]] void layOutInPerCallArea(Float value, unsigned d, WorkAreaSource source);
 
     // In the fixed area the field starts this far in and has this much after its start:
     // a word of eight characters that ends anywhere in the field, or one that begins

@@ -510,19 +510,30 @@ DecimalDigits detail::decimalDigits(double value, DigitRequest::Mode mode, int c
 
 // A binary32 value is decoded from its own bits: a conversion to binary64 first would
 // lengthen the common path by its latency. Its exact expansion is the binary64 value's.
+namespace {
+
+// Every binary32 request that the whole-number product does not serve. Out of line, so
+// that the shortcut keeps the few registers it needs and saves none.
+[[gnu::noinline]] void binary32Digits(std::uint32_t bits, DigitRequest::Mode mode, int count,
+                                      int cap, DecimalDigits& result) {
+    const DigitRequest request{mode, count, cap};
+    const int biasedExponent = static_cast<int>((bits >> 23) & 0xff);
+    if (biasedExponent != 0 && biasedExponent != 0xff) {
+        const NormalValue normal{(std::uint64_t{bits} << 40) | (std::uint64_t{1} << 63),
+                                 biasedExponent - 150 - 40, (bits >> 31) != 0};
+        if (commonDigits(normal, request, result)) return;
+    }
+    generateDigits(static_cast<double>(std::bit_cast<float>(bits)), request, result);
+}
+
+}  // namespace
+
 DecimalDigits detail::decimalDigits(float value, DigitRequest::Mode mode, int count,
                                     int cap) noexcept {
     const DigitRequest request{mode, count, cap};
     DecimalDigits result;
     const auto bits = std::bit_cast<std::uint32_t>(value);
-    if (wholeNumberDigits(bits, request, result)) return result;
-    const int biasedExponent = static_cast<int>((bits >> 23) & 0xff);
-    if (biasedExponent != 0 && biasedExponent != 0xff) {
-        const NormalValue normal{(std::uint64_t{bits} << 40) | (std::uint64_t{1} << 63),
-                                 biasedExponent - 150 - 40, (bits >> 31) != 0};
-        if (commonDigits(normal, request, result)) return result;
-    }
-    generateDigits(static_cast<double>(value), request, result);
+    if (!wholeNumberDigits(bits, request, result)) binary32Digits(bits, mode, count, cap, result);
     return result;
 }
 
