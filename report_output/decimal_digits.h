@@ -52,7 +52,14 @@ inline DecimalDigits toDecimalDigits(double value, DigitRequest request) noexcep
     return detail::decimalDigits(value, request.mode, request.count, request.cap);
 }
 
+// Every binary32 value is exactly a binary64 value, with the same expansion: a
+// significant-digit request takes the binary64 way; a fraction request first tries a
+// product that only a binary32 significand keeps in 64 bits.
 inline DecimalDigits toDecimalDigits(float value, DigitRequest request) noexcept {
+    if (request.mode == DigitRequest::Mode::significant) {
+        return detail::decimalDigits(static_cast<double>(value), request.mode, request.count,
+                                     request.cap);
+    }
     return detail::decimalDigits(value, request.mode, request.count, request.cap);
 }
 
