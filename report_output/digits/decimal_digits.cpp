@@ -9,8 +9,10 @@
 // Longer requests take a 256-bit power and at most 37 digits, unless |v| scaled to them
 // is an integer, whose digits need no rounding. A fraction request that keeps no digit
 // of |v| needs none generated: zero, or a 1 in its last place past a half. A fraction
-// request of a few places for a value with a binary fraction needs no power of ten
-// rounded: |v| * 10^d is an exact product, rounded by one shift.
+// request of d <= 27 places that its cap leaves whole scales by 10^d, which 64 bits hold
+// exactly: the product is the whole number |v| * 10^d, rounded with no error bound. A
+// binary32 value's request of d <= 12 places forms that whole number in 64 bits from its
+// own significand, with no power table at all.
 #include "report_output/decimal_digits.h"
 
 #include <algorithm>
