@@ -396,10 +396,20 @@ void shortDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent
     longDigits(binary, normalised, binaryExponent, exponent, count, request, result);
 }
 
-// How many digits n has, n >= 1: 1 -> 1, 10 -> 2, 2^64 - 1 -> 20.
+// For each bit width b, 10^floor(b * log10(2)): the one power of ten that an integer of
+// b bits may reach or not, and by that have a digit more.
+constexpr auto powerOfTenAtBitWidth = [] {
+    std::array<std::uint64_t, 65> powers{};
+    for (int bits = 0; bits <= 64; ++bits) powers[bits] = pow10U64[detail::floorLog10Pow2(bits)];
+    return powers;
+}();
+
+// How many digits n has, n >= 1: 1 -> 1, 10 -> 2, 2^64 - 1 -> 20. The power is loaded by
+// the bit width itself, beside the count it may add to, not after it.
 inline int digitCount(std::uint64_t n) {
-    const int belowOrAt = detail::floorLog10Pow2(std::bit_width(n));  // 10^belowOrAt <= 2^bits
-    return belowOrAt + static_cast<int>(n >= pow10U64[belowOrAt]);
+    const int bits = std::bit_width(n);
+    const int belowOrAt = detail::floorLog10Pow2(bits);  // 10^belowOrAt <= 2^bits
+    return belowOrAt + static_cast<int>(n >= powerOfTenAtBitWidth[bits]);
 }
 
 // A binary32 fraction request of at most 12 places for |v| = m * 2^-shift, 1 <= shift <=
