@@ -1,7 +1,7 @@
 // The report's formatting cost: its seven statements into a unit that discards the
 // records, and each kind of field on its own beside snprintf writing a field of the same
 // width from the same value. Then each field over many values beside its peers: the
-// fixed-point fields F13.8 and F15.9 near 0.025 and 40 beside std::to_chars,
+// fixed-point fields F13.8 and F15.9 of singles and doubles near 0.025 and 40 beside std::to_chars,
 // double-conversion (padded to the width) and {fmt}, and the free-form field of a double
 // in fixed form beside the same field in exponent form. After the table, each field
 // beside its fastest peer, and the fixed form over the exponent form, from the same run.
@@ -29,7 +29,7 @@
 
 #include "report_output/fixed_field.h"
 #include "report_output/formatted_output.h"
-#include "report_output/general_field.h"
+#include "report_output/free_form_field.h"
 #include "report_output/list_output.h"
 #include "root_comparison/report_layouts.h"
 
@@ -108,15 +108,15 @@ BENCHMARK_CAPTURE(FixedF13, double_x2T_F13_6, x2T, 6);
 BENCHMARK_CAPTURE(SnprintfF13, double_x2T_13_6f, x2T, "%13.6f");
 
 template <typename Float>
-void GeneralField(benchmark::State& state, Float value, GeneralFieldShape shape) {
-    char out[maxGeneralFieldWidth];
+void FreeFormField(benchmark::State& state, Float value, FreeFormFieldShape shape) {
+    char out[maxFreeFormFieldWidth];
     for (auto _ : state) {
-        formatGeneralField(value, shape.width, shape.digits, shape.exponentDigits, out);
+        formatFreeFormField(value, shape.width, shape.digits, shape.exponentDigits, out);
         benchmark::DoNotOptimize(out);
     }
 }
 
-void SnprintfGeneral(benchmark::State& state, double value, const char* form) {
+void SnprintfFreeForm(benchmark::State& state, double value, const char* form) {
     char out[40];
     for (auto _ : state) {
         benchmark::DoNotOptimize(std::snprintf(out, sizeof out, form, value));
@@ -124,16 +124,16 @@ void SnprintfGeneral(benchmark::State& state, double value, const char* form) {
     }
 }
 
-BENCHMARK_CAPTURE(GeneralField, single_relX1a_exponent, relX1a, singleFieldShape);
-BENCHMARK_CAPTURE(SnprintfGeneral, single_relX1a_15_7E, double(relX1a), "%15.7E");
-BENCHMARK_CAPTURE(GeneralField, single_zero, negativeZero, singleFieldShape);
-BENCHMARK_CAPTURE(SnprintfGeneral, single_zero_15_7E, 0.0, "%15.7E");
-BENCHMARK_CAPTURE(GeneralField, single_123_456_fixed, 123.456f, singleFieldShape);
-BENCHMARK_CAPTURE(SnprintfGeneral, single_123_456_11_4f, double(123.456f), "%11.4f    ");
-BENCHMARK_CAPTURE(GeneralField, double_x1T_exponent, x1T, doubleFieldShape);
-BENCHMARK_CAPTURE(SnprintfGeneral, double_x1T_24_15E, x1T, "%24.15E");
-BENCHMARK_CAPTURE(GeneralField, double_x2T_fixed, x2T, doubleFieldShape);
-BENCHMARK_CAPTURE(SnprintfGeneral, double_x2T_19_13f, x2T, "%19.13f     ");
+BENCHMARK_CAPTURE(FreeFormField, single_relX1a_exponent, relX1a, singleFieldShape);
+BENCHMARK_CAPTURE(SnprintfFreeForm, single_relX1a_15_7E, double(relX1a), "%15.7E");
+BENCHMARK_CAPTURE(FreeFormField, single_zero, negativeZero, singleFieldShape);
+BENCHMARK_CAPTURE(SnprintfFreeForm, single_zero_15_7E, 0.0, "%15.7E");
+BENCHMARK_CAPTURE(FreeFormField, single_123_456_fixed, 123.456f, singleFieldShape);
+BENCHMARK_CAPTURE(SnprintfFreeForm, single_123_456_11_4f, double(123.456f), "%11.4f    ");
+BENCHMARK_CAPTURE(FreeFormField, double_x1T_exponent, x1T, doubleFieldShape);
+BENCHMARK_CAPTURE(SnprintfFreeForm, double_x1T_24_15E, x1T, "%24.15E");
+BENCHMARK_CAPTURE(FreeFormField, double_x2T_fixed, x2T, doubleFieldShape);
+BENCHMARK_CAPTURE(SnprintfFreeForm, double_x2T_19_13f, x2T, "%19.13f     ");
 
 // A: the text's characters appended to a record and the record ended, against snprintf
 // writing the same characters and CR LF.
@@ -234,15 +234,15 @@ void registerFixedFields(const std::string& subject, const std::vector<Float>& v
 
 // The free-form field of a double, 24 characters: fixed form F19.(15 - k) and 5 blanks
 // near 40 (F19.13), exponent form near 0.025. Its peers write the same characters.
-void registerGeneralFields(const std::string& subject, const std::vector<double>& values,
-                           bool fixedForm) {
+void registerFreeFormFields(const std::string& subject, const std::vector<double>& values,
+                            bool fixedForm) {
     const std::string prefix = subject + "/";
     benchmark::RegisterBenchmark(
-        (prefix + "formatGeneralField").c_str(), [values](benchmark::State& state) {
-            char out[maxGeneralFieldWidth];
+        (prefix + "formatFreeFormField").c_str(), [values](benchmark::State& state) {
+            char out[maxFreeFormFieldWidth];
             runEach(state, values, [&](double value) {
-                formatGeneralField(value, doubleFieldShape.width, doubleFieldShape.digits,
-                                   doubleFieldShape.exponentDigits, out);
+                formatFreeFormField(value, doubleFieldShape.width, doubleFieldShape.digits,
+                                    doubleFieldShape.exponentDigits, out);
                 benchmark::DoNotOptimize(out);
             });
         });
@@ -290,17 +290,23 @@ void registerAll(roots_bench::PeerRatioReporter& reporter) {
         registerFixedFields("F13.8." + group, near, {13, 8});
         registerFixedFields("F15.9." + group, near, {15, 9});
     }
-    registerGeneralFields("generalF64.fixed.near40", valuesNear(40.0, 4), true);
-    registerGeneralFields("generalF64.exponent.near0.025", valuesNear(0.025, 5), false);
-    reporter.compare("generalF64 fixed form over exponent form",
-                     "generalF64.fixed.near40/formatGeneralField",
-                     "generalF64.exponent.near0.025/formatGeneralField");
+    for (const double centre : {0.025, 40.0}) {
+        const auto near = valuesNear(centre, 6);
+        const std::string group = centre < 1 ? "f64near0.025" : "f64near40";
+        registerFixedFields("F13.8." + group, near, {13, 8});
+        registerFixedFields("F15.9." + group, near, {15, 9});
+    }
+    registerFreeFormFields("freeFormF64.fixed.near40", valuesNear(40.0, 4), true);
+    registerFreeFormFields("freeFormF64.exponent.near0.025", valuesNear(0.025, 5), false);
+    reporter.compare("freeFormF64 fixed form over exponent form",
+                     "freeFormF64.fixed.near40/formatFreeFormField",
+                     "freeFormF64.exponent.near0.025/formatFreeFormField");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    roots_bench::PeerRatioReporter reporter({"formatFixed", "formatGeneralField"}, {"snprintf"});
+    roots_bench::PeerRatioReporter reporter({"formatFixed", "formatFreeFormField"}, {"snprintf"});
     registerAll(reporter);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks(&reporter);

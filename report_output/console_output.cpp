@@ -1,7 +1,7 @@
 #include "report_output/console_output.h"
 
 #include "platform/standard_error.h"
-#include "report_output/message_numbers.h"
+#include "report_output/statement_messages.h"
 
 namespace zolvex::report_output {
 

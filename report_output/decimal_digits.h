@@ -40,31 +40,27 @@ struct DecimalDigits {
     }
 };
 
-DecimalDigits toDecimalDigits(float value, DigitRequest request) noexcept;
-DecimalDigits toDecimalDigits(double value, DigitRequest request) noexcept;
+namespace detail {
+// The generator, with the request's fields passed apart. A DigitRequest passed whole
+// travels in a register that the caller fills from two stores to memory, and the load of
+// it waits for both to land; its fields apart are ready at once.
+DecimalDigits decimalDigits(double value, DigitRequest::Mode mode, int count, int cap) noexcept;
+DecimalDigits decimalDigits(float value, DigitRequest::Mode mode, int count, int cap) noexcept;
+}  // namespace detail
 
-// A binary32 value rounded to d fraction digits, to nearest with ties to even on the
-// exact value, as two whole numbers: for a field that writes the digits itself.
-//   -0.0250148773193359375f, 8 -> negative, 0 and 2501488;  9.996f, 2 -> 10 and 0
-struct RoundedToPlaces {
-    static constexpr int maxPlaces = 12;
+inline DecimalDigits toDecimalDigits(double value, DigitRequest request) noexcept {
+    return detail::decimalDigits(value, request.mode, request.count, request.cap);
+}
 
-    std::uint64_t fractionDigits;  // the d digits after the point, as a number below 10^d
-    std::uint32_t integerPart;
-    bool negative;  // the sign bit
-    // False for NaN, infinity, |v| >= 2^23 and d outside 0 to maxPlaces: ask
-    // toDecimalDigits. The numbers are then 0.
-    bool inRange;
-};
-
-RoundedToPlaces roundToPlaces(float value, int d) noexcept;
-
-// Rounds `digits`, the digits of some v to more places, to what toDecimalDigits(v,
-// request) gives: rounding them again is rounding v once, except where the digits
-// dropped now are exactly a half, which the first rounding may have made from either
-// side. False then, and when `digits` hold no digit past the request's last place; the
-// digits are left as they were.
-//   "123456750" (0.123456750), fraction 8 -> "12345675"; fraction 7 -> false
-bool roundToFewerPlaces(DecimalDigits& digits, DigitRequest request) noexcept;
+// Every binary32 value is exactly a binary64 value, with the same expansion: a
+// significant-digit request takes the binary64 way; a fraction request first tries a
+// product that only a binary32 significand keeps in 64 bits.
+inline DecimalDigits toDecimalDigits(float value, DigitRequest request) noexcept {
+    if (request.mode == DigitRequest::Mode::significant) {
+        return detail::decimalDigits(static_cast<double>(value), request.mode, request.count,
+                                     request.cap);
+    }
+    return detail::decimalDigits(value, request.mode, request.count, request.cap);
+}
 
 }  // namespace zolvex::report_output

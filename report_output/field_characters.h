@@ -5,6 +5,7 @@
 // the end of its caller's storage.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -59,6 +60,36 @@ inline void copyCharacters(char* out, const char* from, std::int64_t count) {
     } else {
         for (std::int64_t i = 0; i < count; ++i) out[i] = from[i];
     }
+}
+
+// Eight characters as one word, the first character in the lowest byte: how the digit
+// generator stores digits and the fixed field moves them.
+static_assert(std::endian::native == std::endian::little, "a word's characters are in order");
+
+inline void storeWord(char* out, std::uint64_t word) {
+    std::memcpy(out, &word, 8);
+}
+
+// A word loaded alone, never merged with its neighbours into one wider load: a load of
+// characters that were just stored a word at a time is forwarded from the store that
+// holds it whole, where a wider one waits for every store it spans to land.
+inline std::uint64_t loadWord(const char* from) {
+    std::uint64_t word;
+    std::memcpy(&word, from, 8);
+#if defined(__GNUC__)
+    asm("" : "+r"(word));
+#endif
+    return word;
+}
+
+// A word's characters moved `places` toward its end, or toward its start, 0 <= places <=
+// 8, zero bytes moved in: a move by a whole word leaves nothing.
+//   "12345678" later by 2 -> "\0\0123456";  earlier by 2 -> "345678\0\0"
+inline std::uint64_t movedLater(std::uint64_t word, int places) {
+    return places < 8 ? word << (8 * places) : 0;
+}
+inline std::uint64_t movedEarlier(std::uint64_t word, int places) {
+    return places < 8 ? word >> (8 * places) : 0;
 }
 
 }  // namespace zolvex::report_output

@@ -1,15 +1,11 @@
 #include "report_output/fixed_field.h"
 
 #include <algorithm>
-#include <bit>
-#include <cassert>
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <type_traits>
 
 #include "platform/heap_array.h"
-#include "report_output/decimal_digits_writer.h"
 #include "report_output/field_characters.h"
 
 namespace zolvex::report_output {
@@ -38,88 +34,6 @@ void layOutInfinity(char* out, unsigned w, bool negative) {
     if (negative) out[start - 1] = '-';
 }
 
-// The usual binary32 field, from the two whole numbers of its rounded value, each written
-// as eight-digit words that end where its digits end: blanks over the field, the fraction
-// digits at its end, then the integer part's word over the eight places before the point,
-// its leading zeros turned to blanks (all but a lone "0") and the blank before its digits
-// to the sign. Nothing is read back. False for an integer part of eight digits, which
-// leaves the sign no place in the word.
-//   -39.97498321533203125f, F13.5: "97498" at the end, "     -39" before the point
-bool layOutRoundedInRoom(char* field, unsigned w, unsigned d, const RoundedToPlaces& rounded) {
-    using detail::eightDigits;
-    using detail::pow10_8;
-    using detail::storeEight;
-    static_assert(RoundedToPlaces::maxPlaces <= 16, "the fraction digits fit two words");
-    static_assert(FixedField::roomBeforeField >= 8 && fixedLayoutRoom >= 64);
-    if (rounded.integerPart >= 10000000) return false;  // seven digits and the sign
-    // A zero result has no sign. The sign is as likely as not: it is data, never a branch.
-    const bool negative = rounded.negative & ((rounded.integerPart | rounded.fractionDigits) != 0);
-    constexpr std::uint64_t zeros = 0x3030303030303030u;
-    const std::uint64_t integerText = eightDigits(rounded.integerPart);  // first digit lowest
-    const int leadingZeros = std::countr_zero(integerText ^ zeros) / 8;  // 8 for 0
-    const int integerDigits = 8 - leadingZeros;
-    const bool loneZero = integerDigits == 0 && w > d + 1 && !(w == d + 2 && negative);
-    const int kept = integerDigits + (loneZero ? 1 : 0);  // at most 7
-    if (d + 1 + static_cast<unsigned>(kept) + (negative ? 1 : 0) > w) {
-        writeAsterisks(field, w);
-        return true;
-    }
-
-    // '0' - 0x10 is ' ', and ' ' + 0x0d is '-'.
-    const std::uint64_t blanked = ~std::uint64_t{0} >> (8 * kept);
-    std::uint64_t integerWord = integerText - (blanked & 0x1010101010101010u);
-    integerWord += (std::uint64_t{0x0d} << (8 * (7 - kept))) & (0 - std::uint64_t{negative});
-
-    std::memset(field, ' ', 64);
-    if (d <= 8) {
-        storeEight(field + w - 8, eightDigits(rounded.fractionDigits));
-    } else {
-        const std::uint64_t high = rounded.fractionDigits / pow10_8;
-        storeEight(field + w - 16, eightDigits(high));
-        storeEight(field + w - 8, eightDigits(rounded.fractionDigits - high * pow10_8));
-    }
-    char* const point = field + w - d - 1;
-    storeEight(point - 8, integerWord);
-    *point = '.';
-    return true;
-}
-
-// Every field, from the digit generator's digits. Out of line: the usual binary32 field
-// then keeps its few values in registers, with no frame for the digits.
-template <typename Float>
-[[gnu::noinline]] void layOutFromDigits(char* out, Float value, unsigned w, unsigned d, bool room) {
-    // Counts past 2^30 are cut to 2^30: either way the request is for more than 37
-    // digits, so the same first 37 come back and every later one is "0".
-    constexpr unsigned countLimit = 1u << 30;
-    const int fractionDigits = static_cast<int>(std::min(d, countLimit));
-    const int cap = static_cast<int>(std::min(w, countLimit));
-    const DecimalDigits digits =
-        toDecimalDigits(value, DigitRequest::fraction(fractionDigits, cap));
-    switch (digits.kind) {
-        case DigitsKind::nan:
-            return layOutNan(out, w);
-        case DigitsKind::infinity:
-            return layOutInfinity(out, w, digits.negative);
-        case DigitsKind::zero:
-        case DigitsKind::finite:
-            if (room) return layOutFixedNumberInRoom(out, w, d, digits);
-            return layOutFixedNumber(out, w, d, digits);
-    }
-}
-
-// `room`: out is in the fixed area, with room before the field and past it.
-template <typename Float>
-void layOutField(char* out, Float value, unsigned w, unsigned d, bool room) {
-    if (w == 0) return;
-    if constexpr (std::is_same_v<Float, float>) {
-        if (room && d <= RoundedToPlaces::maxPlaces) {
-            const RoundedToPlaces rounded = roundToPlaces(value, static_cast<int>(d));
-            if (rounded.inRange && layOutRoundedInRoom(out, w, d, rounded)) return;
-        }
-    }
-    layOutFromDigits(out, value, w, d, room);
-}
-
 // 2*max(w + 2, d + 2) + 4, or 0 when that does not fit a size_t (a 32-bit size_t and
 // a width near 2^32): such an area cannot be had, and a short one would be overrun.
 std::size_t perCallAreaLength(unsigned w, unsigned d) {
@@ -138,127 +52,157 @@ char* placeDigits(char* end, const DecimalDigits& digits, std::int64_t from, std
     const std::int64_t copyFrom = std::clamp<std::int64_t>(0, from, to);
     const std::int64_t copyTo = std::max(std::min(to, generated), copyFrom);
     fillCharacters(start, '0', copyFrom - from);
-    copyCharacters(start + (copyFrom - from), digits.generated + copyFrom, copyTo - copyFrom);
+    // Only a run that lies in the generated digits is an address in them.
+    if (copyTo > copyFrom) {
+        copyCharacters(start + (copyFrom - from), digits.generated + copyFrom, copyTo - copyFrom);
+    }
     fillCharacters(start + (copyTo - from), '0', to - copyTo);
     return start;
 }
 
-}  // namespace
-
-// Built from the right: d fraction digits, the point, the integer digits or a lone "0"
-// when there is room for it, then the sign. -0.125 F4.2 -> "-.12"; F5.2 -> "-0.12".
-void layOutFixedNumber(char* out, unsigned w, unsigned d, const DecimalDigits& digits) {
-    const bool finite = digits.kind == DigitsKind::finite;
-    const bool negative = finite && digits.negative;  // a zero result has no sign
-    const std::int64_t exponent = finite ? digits.exponent : 0;
-    const std::int64_t integerDigits = std::max<std::int64_t>(exponent, 0);
-    const std::int64_t needed = std::int64_t{d} + 1 + integerDigits + (negative ? 1 : 0);
-    if (needed > w) return writeAsterisks(out, w);
-
-    // The usual result holds every digit shown and no more: the integer digits and the
-    // fraction digits, or the fraction digits after the point's zeros (0.0025 F7.4:
-    // "25" after "0.00").
-    const std::int64_t shown = std::int64_t{d} + exponent;
-    if (finite && digits.length == shown && shown <= DecimalDigits::maxGeneratedDigits) {
-        char* const point = out + w - d - 1;
-        char* at = point - integerDigits;
-        copyCharacters(at, digits.generated, integerDigits);
-        *point = '.';
-        fillCharacters(point + 1, '0', d - (shown - integerDigits));
-        copyCharacters(out + w - (shown - integerDigits), digits.generated + integerDigits,
-                       shown - integerDigits);
-        if (exponent <= 0 && w > d + 1 && !(w == d + 2 && negative)) *--at = '0';
-        if (negative) *--at = '-';
-        return writeBlanks(out, at - out);
-    }
-
-    // The fraction digits are i = exponent to exponent + d - 1, the integer digits those
-    // below.
-    char* at = placeDigits(out + w, digits, exponent, exponent + d);
-    *--at = '.';
+// The digits shown, by whole words of eight: for a result of at most 24 digits, every one
+// generated, with at most 8 before the point and 24 after it, in a field that lies in the
+// fixed area (8 characters of it before the field, 128 from its start). The result's
+// digits are loaded as the generator stored them, words at 0, 8 and 16, and stored as
+// they are where the fraction digits fall after the point, past "0"s that fill the places
+// before a first digit; then the integer digits, one place to the right there, are
+// written again as one word that ends at the point, blanks before them. Stores past the
+// field's w characters land in the area past it. Blanks cover the field first.
+//   39.97498322, F13.8: "3997498322" from 2 places before the point's right, then "39"
+//   0.0025, F7.4: "0000" after the point, then "25" over its end
+[[gnu::always_inline]] inline void placeDigitsByWords(char* field, unsigned w, unsigned d,
+                                                      const DecimalDigits& digits) {
+    constexpr std::uint64_t blanks = 0x2020202020202020u;
+    // Digits 0-7, 8-15 and 16-23, first digit lowest; a zero result's are "0"s.
+    const std::uint64_t word0 = loadWord(digits.generated);
+    const std::uint64_t word1 = loadWord(digits.generated + 8);
+    const std::uint64_t word2 = loadWord(digits.generated + 16);
+    const int exponent = digits.kind == DigitsKind::finite ? digits.exponent : 0;
+    std::memset(field, ' ', 64);
+    char* const afterPoint = field + w - d;
+    std::memset(afterPoint, '0', 24);
+    char* const first = afterPoint - exponent;  // where digit 0 falls in the fraction's places
+    storeWord(first, word0);
+    storeWord(first + 8, word1);
+    storeWord(first + 16, word2);
     if (exponent > 0) {
-        at = placeDigits(at, digits, 0, exponent);
-    } else if (w > d + 1 && !(w == d + 2 && negative)) {
-        *--at = '0';
+        storeWord(afterPoint - 9, movedLater(word0, 8 - exponent) | movedEarlier(blanks, exponent));
     }
-    if (negative) *--at = '-';
-    writeBlanks(out, at - out);
 }
 
-// The usual field, with at most 32 fraction digits and 8 integer digits, every one of
-// them generated: blanks over the whole field, then the digits placed from the result's
-// own characters by moves of fixed length that may run past the field (into room the
-// area has), the point, a lone "0" and the sign. Anything else is laid out exactly.
-//   39.97498321533203125, F13.8: "39" before the point, "97498322" after it
-void layOutFixedNumberInRoom(char* area, unsigned w, unsigned d, const DecimalDigits& digits) {
-    assert(w <= FixedField::maxLocalWidth);
-    constexpr std::size_t blankRun = 64;
-    constexpr std::size_t fractionRun = 32;
-    constexpr std::int64_t integerRun = sizeof digits.generated - fractionRun;
-    static_assert(blankRun >= FixedField::maxLocalWidth && integerRun == 8);
-    static_assert(FixedField::maxLocalWidth + sizeof digits.generated <= fixedLayoutRoom);
+// Whether placeDigitsByWords takes the digits of a field of d fraction digits.
+bool placedByWords(unsigned d, const DecimalDigits& digits) {
+    constexpr int wordDigits = 24;
+    if (d > wordDigits) return false;
+    if (digits.kind != DigitsKind::finite) return true;
+    const std::int64_t shown = std::int64_t{d} + digits.exponent;
+    return digits.exponent <= 8 && digits.length == shown && shown <= wordDigits;
+}
 
+// The digits shown, exactly, in any field: the fraction digits (i = exponent to exponent
+// + d - 1), the integer digits before them (i from 0) and blanks before those.
+void placeDigitsExactly(char* field, unsigned w, unsigned d, const DecimalDigits& digits) {
     const bool finite = digits.kind == DigitsKind::finite;
     const std::int64_t exponent = finite ? digits.exponent : 0;
-    const std::int64_t shown = std::int64_t{d} + exponent;  // digits after the point's zeros
-    const bool everyDigitGenerated =
-        !finite || (digits.length == shown && shown <= DecimalDigits::maxGeneratedDigits);
-    if (d > fractionRun || exponent > integerRun || !everyDigitGenerated) {
-        return layOutFixedNumber(area, w, d, digits);
+    if (finite) {
+        placeDigits(field + w, digits, exponent, exponent + d);
+    } else {
+        fillCharacters(field + w - d, '0', d);
     }
+    char* const point = field + w - d - 1;
+    const std::int64_t integerDigits = std::max<std::int64_t>(exponent, 0);
+    if (integerDigits > 0) placeDigits(point, digits, 0, integerDigits);
+    writeBlanks(field, point - integerDigits - field);
+}
+
+// Fw.d of a zero or finite result, built from the right: d fraction digits, the point,
+// the integer digits or a lone "0" when the width leaves it a place, then the sign;
+// asterisks when they do not fit. -0.125 F4.2 -> "-.12"; F5.2 -> "-0.12". `inFixedArea`:
+// the field lies in the fixed area, whose characters before it and past it may be written.
+[[gnu::always_inline]] inline void layOutNumber(char* field, unsigned w, unsigned d,
+                                                const DecimalDigits& digits, bool inFixedArea) {
+    const bool finite = digits.kind == DigitsKind::finite;
     const bool negative = finite && digits.negative;  // a zero result has no sign
+    const std::int64_t exponent = finite ? digits.exponent : 0;
     const std::int64_t integerDigits = std::max<std::int64_t>(exponent, 0);
     if (std::int64_t{d} + 1 + integerDigits + (negative ? 1 : 0) > w) {
-        return writeAsterisks(area, w);
+        return writeAsterisks(field, w);
     }
-
-    std::memset(area, ' ', blankRun);
-    char* const point = area + w - d - 1;
-    if (exponent > 0) {
-        // Every digit one place left of its own, then the fraction digits on theirs.
-        std::memcpy(point - exponent, digits.generated, sizeof digits.generated);
-        std::memcpy(point + 1, digits.generated + exponent, fractionRun);
+    if (inFixedArea && placedByWords(d, digits)) {
+        placeDigitsByWords(field, w, d, digits);
     } else {
-        std::memset(point + 1, '0', fractionRun);
-        if (finite) std::memcpy(area + w - shown, digits.generated, sizeof digits.generated);
+        placeDigitsExactly(field, w, d, digits);
     }
+    char* const point = field + w - d - 1;
     *point = '.';
-    // The lone "0" and the sign, each written as data over the character before it (which
-    // it keeps when it has none to write): a sign is as likely as not, and a branch on it
+    // The lone "0" and the sign, each written as data over the blank before it (which it
+    // keeps when it has none to write): a sign is as likely as not, and a branch on it
     // would often be mispredicted. Either one has its place inside the field.
     char* at = point - integerDigits;
     const bool loneZero = exponent <= 0 && w > d + 1 && !(w == d + 2 && negative);
-    char* const zeroAt = at - (at > area ? 1 : 0);
+    char* const zeroAt = at - (at > field ? 1 : 0);
     *zeroAt = loneZero ? '0' : *zeroAt;
     at -= loneZero ? 1 : 0;
-    char* const signAt = at - (at > area ? 1 : 0);
+    char* const signAt = at - (at > field ? 1 : 0);
     *signAt = negative ? '-' : *signAt;
 }
 
-char* detail::obtainFromHeap(std::size_t length) {
+// Fw.d from the value's digits to d places, w >= 1.
+[[gnu::always_inline]] inline void layOutField(char* field, unsigned w, unsigned d,
+                                               const DecimalDigits& digits, bool inFixedArea) {
+    switch (digits.kind) {
+        case DigitsKind::nan:
+            return layOutNan(field, w);
+        case DigitsKind::infinity:
+            return layOutInfinity(field, w, digits.negative);
+        case DigitsKind::zero:
+        case DigitsKind::finite:
+            return layOutNumber(field, w, d, digits, inFixedArea);
+    }
+}
+
+// The request of Fw.d. Counts past 2^30 are cut to 2^30: either way the request is for
+// more than 37 digits, so the same first 37 come back and every later one is "0".
+DigitRequest fieldRequest(unsigned w, unsigned d) {
+    constexpr unsigned countLimit = 1u << 30;
+    return DigitRequest::fraction(static_cast<int>(std::min(d, countLimit)),
+                                  static_cast<int>(std::min(w, countLimit)));
+}
+
+char* obtainFromHeap(std::size_t length) {
     return platform::allocateHeapArray<char>(length).release();
 }
 
-void detail::releaseToHeap(char* area) {
+void releaseToHeap(char* area) {
     platform::FreeToHeap{}(area);
 }
+
+}  // namespace
 
 template <typename Float>
 FixedField::FixedField(Float value, unsigned w, unsigned d, WorkAreaSource source) : width_(w) {
     if (w > maxLocalWidth || d > maxLocalFractionDigits) {
-        const std::size_t areaLength = perCallAreaLength(w, d);
-        if (areaLength != 0) perCallArea_ = source.obtain(areaLength);
-        if (perCallArea_ == nullptr) {
-            lacksWorkArea_ = true;
-            return;
-        }
-        release_ = source.release;
+        layOutInPerCallArea(value, d, source);
+    } else if (w > 0) {
+        const DigitRequest request =
+            DigitRequest::fraction(static_cast<int>(d), static_cast<int>(w));
+        layOutField(local_ + areaBeforeField, w, d, toDecimalDigits(value, request), true);
     }
-    if (perCallArea_ != nullptr) {
-        layOutField(perCallArea_, value, w, d, false);
-    } else {
-        layOutField(local_ + roomBeforeField, value, w, d, true);
+}
+
+// A field too wide for the fixed area, in an area of its own.
+template <typename Float>
+void FixedField::layOutInPerCallArea(Float value, unsigned d, WorkAreaSource source) {
+    const unsigned w = width_;
+    const bool heap = source.obtain == nullptr;
+    const std::size_t areaLength = perCallAreaLength(w, d);
+    if (areaLength != 0) perCallArea_ = (heap ? obtainFromHeap : source.obtain)(areaLength);
+    if (perCallArea_ == nullptr) {
+        lacksWorkArea_ = true;
+        return;
     }
+    release_ = heap ? releaseToHeap : source.release;
+    layOutField(perCallArea_, w, d, toDecimalDigits(value, fieldRequest(w, d)), false);
 }
 
 Status FixedField::appendTo(Statement& statement) const {
@@ -284,6 +228,17 @@ FixedField formatFixed(float value, unsigned w, unsigned d, WorkAreaSource sourc
 
 FixedField formatFixed(double value, unsigned w, unsigned d, WorkAreaSource source) {
     return FixedField(value, w, d, source);
+}
+
+void writeFixedField(const DecimalDigits& digits, unsigned w, unsigned d, char* out) {
+    if (w == 0) return;
+    if (w > FixedField::maxLocalWidth || d > FixedField::maxLocalFractionDigits) {
+        return layOutField(out, w, d, digits, false);
+    }
+    char area[FixedField::areaBeforeField + FixedField::areaFromField];
+    char* const field = area + FixedField::areaBeforeField;
+    layOutField(field, w, d, digits, true);
+    std::memcpy(out, field, w);
 }
 
 }  // namespace zolvex::report_output

@@ -15,24 +15,11 @@
 namespace zolvex::report_output {
 
 // Where a field wider than the fixed work area gets its per-call area. Tests replace it
-// to see the field that cannot get one.
+// to see the field that cannot get one; the default, with no functions, is the heap.
 struct WorkAreaSource {
-    char* (*obtain)(std::size_t length);  // nullptr: no area
-    void (*release)(char* area);
+    char* (*obtain)(std::size_t length) = nullptr;  // nullptr from it: no area
+    void (*release)(char* area) = nullptr;
 };
-
-namespace detail {
-char* obtainFromHeap(std::size_t length);
-void releaseToHeap(char* area);
-}  // namespace detail
-
-// new (std::nothrow) / delete[]. Inline, as every field's call names it.
-inline WorkAreaSource heapWorkArea() {
-    return {detail::obtainFromHeap, detail::releaseToHeap};
-}
-
-// The room that layOutFixedNumberInRoom needs from the start of its field.
-inline constexpr std::size_t fixedLayoutRoom = 128;
 
 // The characters of one field. Returned by formatFixed only as a temporary (never
 // copied or moved), so the fixed work area stays inside the caller's frame.
@@ -42,10 +29,6 @@ class FixedField {
     // allocate nothing.
     static constexpr unsigned maxLocalWidth = 61;
     static constexpr unsigned maxLocalFractionDigits = 62;
-    // In the fixed area the field starts this far in, so that an eight-character word
-    // that ends anywhere in the field stays in the area, and has fixedLayoutRoom after it.
-    static constexpr std::size_t roomBeforeField = 8;
-    static constexpr std::size_t localAreaLength = roomBeforeField + fixedLayoutRoom;
 
     ~FixedField() {
         if (perCallArea_ != nullptr) release_(perCallArea_);
@@ -71,9 +54,17 @@ class FixedField {
     friend FixedField formatFixed(double, unsigned, unsigned, WorkAreaSource);
     template <typename Float>
     FixedField(Float value, unsigned w, unsigned d, WorkAreaSource source);
+    template <typename Float>
+    [[gnu::noinline]] void layOutInPerCallArea(Float value, unsigned d, WorkAreaSource source);
+
+    // In the fixed area the field starts this far in and has this much after its start:
+    // a word of eight characters that ends anywhere in the field, or one that begins
+    // anywhere in it with two more behind it, stays in the area.
+    static constexpr std::size_t areaBeforeField = 8;
+    static constexpr std::size_t areaFromField = 128;
 
     const char* characters() const {
-        return perCallArea_ != nullptr ? perCallArea_ : local_ + roomBeforeField;
+        return perCallArea_ != nullptr ? perCallArea_ : local_ + areaBeforeField;
     }
 
     unsigned width_;
@@ -81,23 +72,20 @@ class FixedField {
     // The per-call area and the release that gives it back, set only when one is taken.
     char* perCallArea_ = nullptr;
     void (*release_)(char* area) = nullptr;
-    char local_[localAreaLength];
+    char local_[areaBeforeField + areaFromField];
+
+    friend void writeFixedField(const DecimalDigits&, unsigned, unsigned, char*);
 };
 
 // Fw.d of value. A field wider than 61 characters or with more than 62 fraction digits
 // takes a work area of 2*max(w + 2, d + 2) + 4 characters from `source` for the life of
 // the result; when none can be had the field is w blanks.
-FixedField formatFixed(float value, unsigned w, unsigned d, WorkAreaSource source = heapWorkArea());
-FixedField formatFixed(double value, unsigned w, unsigned d,
-                       WorkAreaSource source = heapWorkArea());
+FixedField formatFixed(float value, unsigned w, unsigned d, WorkAreaSource source = {});
+FixedField formatFixed(double value, unsigned w, unsigned d, WorkAreaSource source = {});
 
-// Fw.d as w characters at out, from digits already generated: a zero or finite result
-// of the value rounded to d fraction digits, as formatFixed asks for them.
-void layOutFixedNumber(char* out, unsigned w, unsigned d, const DecimalDigits& digits);
-
-// The same field at the start of an area of fixedLayoutRoom characters, for w up to
-// FixedField::maxLocalWidth: the characters of the area past the field's w are left
-// undefined. With that room the usual field is placed by a few moves of fixed length.
-void layOutFixedNumberInRoom(char* area, unsigned w, unsigned d, const DecimalDigits& digits);
+// Fw.d as w characters at out, from the value's digits to d places as formatFixed asks
+// for them (toDecimalDigits(value, DigitRequest::fraction(d, w))), for a field that has
+// them already: the free-form field's fixed form. It needs no work area beside out.
+void writeFixedField(const DecimalDigits& digits, unsigned w, unsigned d, char* out);
 
 }  // namespace zolvex::report_output

@@ -5,7 +5,7 @@
 
 #include "report_output/console_statement.h"
 #include "report_output/fixed_field.h"
-#include "report_output/message_numbers.h"
+#include "report_output/statement_messages.h"
 
 namespace zolvex::report_output {
 

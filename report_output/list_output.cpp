@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "report_output/console_statement.h"
-#include "report_output/general_field.h"
+#include "report_output/free_form_field.h"
 
 namespace zolvex::report_output {
 
@@ -52,12 +52,12 @@ class ListStatement {
     // A number is never split: it goes whole onto this record or the next. Its field
     // begins with a blank, which is all that separates it from what precedes it.
     template <typename Float>
-    Status placeNumber(Float value, GeneralFieldShape shape) {
+    Status placeNumber(Float value, FreeFormFieldShape shape) {
         if (shape.width > room_) {
             if (const Status status = startNewRecord(); !status.ok()) return status;
         }
-        char field[maxGeneralFieldWidth];
-        formatGeneralField(value, shape.width, shape.digits, shape.exponentDigits, field);
+        char field[maxFreeFormFieldWidth];
+        formatFreeFormField(value, shape.width, shape.digits, shape.exponentDigits, field);
         if (const Status status = appendCounted(field, shape.width); !status.ok()) return status;
         lastItemKind_ = ItemKind::number;
         atRecordStart_ = false;

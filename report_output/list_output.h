@@ -1,5 +1,5 @@
 // The free-form list output statement: each item's field follows from its kind alone
-// (a number's is its free-form field, general_field.h), and the statement breaks its
+// (a number's is its free-form field, free_form_field.h), and the statement breaks its
 // records at 80 characters by its own rule.
 #pragma once
 

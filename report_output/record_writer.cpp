@@ -4,13 +4,13 @@
 #include <limits>
 #include <utility>
 
-#include "report_output/message_numbers.h"
+#include "report_output/statement_messages.h"
 
 namespace zolvex::report_output {
 
 namespace {
 
-// Room for the records of the report without growing; a longer record grows it.
+// The records of the report fit this capacity without growing; a longer record grows it.
 constexpr std::size_t initialRecordCapacity = 256;
 constexpr std::string_view terminator = "\r\n";
 
@@ -47,7 +47,7 @@ Status RecordWriter::beginStatement() {
 }
 
 Status RecordWriter::append(const char* bytes, std::size_t length) {
-    // The storage always keeps room for the CR LF after the characters.
+    // The storage always keeps two characters past the record's for the CR LF.
     const std::size_t limit = std::numeric_limits<std::size_t>::max() - terminator.size();
     if (length > limit - length_) return Status::failure(message::statementOverflowsRecord);
     const std::size_t needed = length_ + length + terminator.size();

@@ -63,7 +63,7 @@ class RecordWriter {
     const char* unitName_;
     platform::Lock statementLock_;
     bool connected_ = false;
-    platform::HeapArray<char> record_;  // length_ characters, then room for CR LF
+    platform::HeapArray<char> record_;  // length_ characters, then two more for CR LF
     std::size_t length_ = 0;
     std::size_t capacity_ = 0;
 };

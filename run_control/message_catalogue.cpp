@@ -5,7 +5,7 @@
 #include <iterator>
 #include <utility>
 
-#include "report_output/message_numbers.h"
+#include "report_output/statement_messages.h"
 #include "run_control/message_numbers.h"
 
 namespace zolvex::run_control {

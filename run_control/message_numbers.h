@@ -4,7 +4,7 @@
 // in runControlMessages.
 #pragma once
 
-#include "report_output/message_numbers.h"  // the expansion of the list
+#include "report_output/statement_messages.h"  // the expansion of the list
 
 // One list gives both the names and runControlMessages, so no named number escapes the
 // catalogue's check.

@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "report_output/decimal_digits_exact.h"
+#include "report_output/digits/exact_digits.h"
 #include "tools/digits_verification.h"
 
 namespace zolvex::report_output {
@@ -262,117 +262,35 @@ TEST(DecimalDigits, NanAndInfinity) {
     }
 }
 
-// Rounding digits that were rounded already gives the digits of rounding the value once;
-// where the digits dropped are exactly a half, the first rounding may have made it, and
-// nothing comes back.
-TEST(DecimalDigits, RoundingAgainToFewerPlacesIsRoundingOnce) {
-    struct Again {
-        double value;
-        DigitRequest finer, request;
-        bool answered;
-    };
-    const float roundedUpToAHalf = std::bit_cast<float>(0x3F00001Au);    // "500001550"
-    const float roundedDownToAHalf = std::bit_cast<float>(0x3F000213u);  // "500031650"
-    const Again table[] = {
-        {roundedUpToAHalf, frac(9, 15), frac(7, 11), false},
-        {roundedDownToAHalf, frac(9, 15), frac(7, 11), false},
-        {0.50390625, frac(9, 15), frac(7, 11), false},  // "503906250", exactly
-        {0.50390625, frac(9, 15), frac(6, 11), true},
-        {9.996, frac(3, 13), frac(2, 13), true},  // "9996" carries to "1000", exponent 2
-        {9.996, frac(3, 13), frac(2, 3), true},   // the same under a cap
-        {0.004, frac(3, 13), frac(2, 13), true},  // "4" rounds to zero
-        {0.006, frac(3, 13), frac(1, 13), true},  // nothing kept, "6" carries to "1"
-        {-0.0, frac(3, 13), frac(1, 13), true},
-        {0.999999, sig(6), sig(5), true},
-        {std::numeric_limits<double>::quiet_NaN(), frac(3, 13), frac(1, 13), true},
-        {-std::numeric_limits<double>::infinity(), sig(8), sig(2), true},
-    };
-    for (const Again& a : table) {
-        SCOPED_TRACE(std::to_string(a.value) + " " + requestText(a.finer) + " -> " +
-                     requestText(a.request));
-        const DecimalDigits finer = toDecimalDigits(a.value, a.finer);
-        DecimalDigits again = finer;
-        ASSERT_EQ(roundToFewerPlaces(again, a.request), a.answered);
-        EXPECT_TRUE(verification::sameDigits(
-            again, a.answered ? toDecimalDigits(a.value, a.request) : finer));
-    }
-
-    // The requests of free-form fields, from the digits that choose their form.
-    const std::pair<DigitRequest, DigitRequest> pairs[] = {
-        {frac(9, 15), frac(7, 11)},   {frac(9, 15), frac(4, 11)},  {frac(17, 24), frac(15, 19)},
-        {frac(17, 24), frac(13, 19)}, {frac(17, 24), frac(0, 19)}, {sig(17), sig(8)},
-    };
-    std::mt19937_64 random(11);
-    for (int i = 0; i < 20000; ++i) {
-        const double value = std::ldexp(static_cast<double>(random() >> 11) + 1,
-                                        static_cast<int>(random() % 80) - 90);
-        for (const double v : {value, static_cast<double>(static_cast<float>(value))}) {
-            for (const auto& [finerRequest, request] : pairs) {
-                const DecimalDigits finer = toDecimalDigits(v, finerRequest);
-                DecimalDigits again = finer;
-                if (roundToFewerPlaces(again, request)) {
-                    const DecimalDigits once = toDecimalDigits(v, request);
-                    ASSERT_TRUE(verification::sameDigits(again, once))
-                        << verification::describeMismatch("f64", std::bit_cast<std::uint64_t>(v),
-                                                          request, once, again);
-                    continue;
-                }
-                ASSERT_TRUE(verification::sameDigits(again, finer));
-                // Unanswered only for a half: "5" and zeros past the request's last place.
-                const std::int64_t kept =
-                    request.mode == DigitRequest::Mode::fraction
-                        ? std::min<std::int64_t>(finer.exponent + request.count, request.cap)
-                        : request.count;
-                std::string dropped;
-                for (std::int64_t j = kept; j < finer.length; ++j) dropped += finer.digit(j);
-                ASSERT_EQ(dropped.find_first_not_of('0', 1), std::string::npos) << dropped;
-                ASSERT_EQ(dropped.substr(0, 1), "5") << std::hexfloat << v;
-            }
-        }
-    }
-}
-
-// The whole numbers of a binary32 value rounded to d places; verify-digits checks every
-// value. Ties go to the even last digit, a carry moves into the integer part, and a
-// value too large or not finite is left to toDecimalDigits.
-TEST(DecimalDigits, RoundsBinary32ToPlacesAsWholeNumbers) {
-    struct Places {
-        float value;
-        int d;
-        RoundedToPlaces expected;
-    };
-    constexpr float largestBelowOne = 0x1.fffffep-1f;  // 0.999999940395...
-    constexpr float largestInRange = 0x1.fffffep22f;   // 8388607.5
-    const Places table[] = {
-        {-0.0250148773193359375f, 8, {2501488, 0, true, true}},
-        {0.125f, 2, {12, 0, false, true}},  // a tie, to the even 2
-        {0.375f, 2, {38, 0, false, true}},  // a tie, to the even 8
-        {2.5f, 0, {0, 2, false, true}},
-        {3.5f, 0, {0, 4, false, true}},
-        {9.996f, 2, {0, 10, false, true}},  // the carry
-        {largestBelowOne, 6, {0, 1, false, true}},
-        {largestBelowOne, 8, {99999994, 0, false, true}},
-        {largestInRange, 1, {5, 8388607, false, true}},
-        {largestInRange, 0, {0, 8388608, false, true}},  // a tie, to the even 8388608
-        {0.1f, 12, {100000001490, 0, false, true}},
-        {-0.004f, 2, {0, 0, true, true}},  // rounds to zero, keeps the sign bit
-        {-0.0f, 5, {0, 0, true, true}},
-        {6e-13f, 12, {1, 0, false, true}},  // below 2^-40: 64 places of fraction
-        {4e-13f, 12, {0, 0, false, true}},
-        {0x1p-149f, 12, {0, 0, false, true}},  // the smallest subnormal
-        {0x1p23f, 2, {0, 0, false, false}},
-        {0.5f, RoundedToPlaces::maxPlaces + 1, {0, 0, false, false}},
-        {-std::numeric_limits<float>::infinity(), 2, {0, 0, true, false}},
-        {std::numeric_limits<float>::quiet_NaN(), 2, {0, 0, false, false}},
-    };
-    for (const Places& p : table) {
-        SCOPED_TRACE(std::to_string(p.value) + " at " + std::to_string(p.d));
-        const RoundedToPlaces actual = roundToPlaces(p.value, p.d);
-        EXPECT_EQ(actual.inRange, p.expected.inRange);
-        EXPECT_EQ(actual.negative, p.expected.negative);
-        EXPECT_EQ(actual.integerPart, p.expected.integerPart);
-        EXPECT_EQ(actual.fractionDigits, p.expected.fractionDigits);
-    }
+// A fraction request of up to 19 places of a value with a binary fraction is rounded
+// from the exact product of its significand and 10^d, binary32 and binary64 alike: ties
+// to the even last digit, a carry into a new digit, a result past its cap (or past 19
+// digits) left to the other paths, and values too small for any digit. verify-digits
+// checks every binary32 value at 0 to 19 places.
+TEST(DecimalDigits, FractionRequestsOfFewPlacesAreExact) {
+    constexpr double largestBelowOne = 0x1.fffffep-1;          // a binary32, 0.999999940395...
+    constexpr double halfAboveLargest = 0x1.fffffffffffffp51;  // 2^52 - 0.5
+    expectTable({
+        {true, -0.0250148773193359375, frac(8, 13), finite, true, "2501488", -1},
+        {false, -0.025015644561822369, frac(9, 13), finite, true, "25015645", -1},
+        {true, 0.375, frac(2, 13), finite, false, "38", 0},  // a tie, to the even 8
+        {false, 2.5, frac(0, 13), finite, false, "2", 1},    // a tie, to the even 2
+        {true, 3.5, frac(0, 13), finite, false, "4", 1},
+        {true, largestBelowOne, frac(6, 13), finite, false, "1000000", 1},  // the carry
+        {true, largestBelowOne, frac(8, 13), finite, false, "99999994", 0},
+        {true, 0x1.fffffep22, frac(0, 13), finite, false, "8388608", 7},  // 8388607.5, a tie
+        {false, 0.1, frac(19, 37), finite, false, "1000000000000000056", 0},
+        {false, 0.1, frac(19, 18), finite, false, "100000000000000006", 0},  // the cap
+        {false, halfAboveLargest, frac(1, 37), finite, false, "45035996273704955", 16},
+        {false, halfAboveLargest, frac(4, 37), finite, false, "45035996273704955000", 16},
+        {false, 39.97498321533203125, frac(5, 6), finite, false, "399750", 2},  // the cap
+        {true, -0.004, frac(2, 13), zero, true, "000", 0},    // zero, with the sign bit
+        {true, 0.006, frac(2, 13), finite, false, "1", -1},   // no digit kept, past a half
+        {false, 0.005, frac(2, 13), finite, false, "1", -1},  // 0.005000000000000000104...
+        {true, 6e-13, frac(12, 13), finite, false, "1", -11},
+        {true, 4e-13, frac(12, 13), zero, false, "0000000000000", 0},
+        {false, 0x1p-130, frac(19, 37), zero, false, "00000000000000000000", 0},
+    });
 }
 
 // A strided sample of what verify-digits checks in full.

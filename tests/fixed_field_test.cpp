@@ -41,7 +41,7 @@ constexpr bool dbl = false;
 constexpr double inf = std::numeric_limits<double>::infinity();
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 
-TEST(FixedField, LeadingZeroOnlyWhenThereIsRoom) {
+TEST(FixedField, LeadingZeroOnlyWhenTheFieldHasAPlaceForIt) {
     expectFields({
         {0.125, single, 5, 2, " 0.12"},
         {0.125, single, 4, 2, "0.12"},
@@ -161,7 +161,7 @@ TEST(FixedField, WidthZeroIsEmpty) {
     EXPECT_EQ(formatFixed(1.0f, 0, 5).text(), "");
 }
 
-// Fields that snprintf can also write: a nonzero result with room for the leading zero
+// Fields that snprintf can also write: a nonzero result with a place for the leading zero
 // and at most 37 significant digits. Both must agree character for character.
 TEST(FixedField, AgreesWithPrintfWhereBothApply) {
     std::mt19937_64 random(20240611);
@@ -193,7 +193,7 @@ TEST(FixedField, AgreesWithPrintfWhereBothApply) {
 }
 
 // Fw.d as snprintf's "%#.*f" gives the number, made into the field: a zero result loses
-// its sign, a lone "0" before the point goes when the field has no room for it, and a
+// its sign, a lone "0" before the point goes when the field has no place for it, and a
 // number that still does not fit is asterisks.
 std::string printfField(double value, unsigned w, unsigned d) {
     char printed[128];
@@ -292,6 +292,11 @@ TEST(FixedField, WideFieldContentIsExact) {
                          std::string(63, '0'));
     EXPECT_EQ(formatFixed(-2.0f, 70, 3).text(), std::string(64, ' ') + "-2.000");
     EXPECT_EQ(formatFixed(1.0, 10, 63).text(), "**********");
+    // 1e300: 301 integer digits, of which the first 37 come from the generator; the
+    // fraction digits lie past every generated one.
+    EXPECT_EQ(formatFixed(1e300, 310, 2).text(), std::string(6, ' ') +
+                                                     "1000000000000000052504760255204420249" +
+                                                     std::string(264, '0') + ".00");
 }
 
 TEST(FixedField, WideFieldWithoutAreaIsBlanks) {

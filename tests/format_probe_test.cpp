@@ -70,7 +70,7 @@ TEST(FormatProbe, AnswersFieldRequestsBetweenQuotes) {
         "\"  -0.02501488\"",  // the report's x1a
         "\" -0.025015645\"",  // x1T, from its double value
         "\"     Infinity\"",
-        "\".12\"",                       // no room for the leading zero
+        "\".12\"",                       // no place for the leading zero
         "\"  3.0677194E-05\"",           // the report's relative error
         "\"  0.0000000E+00\"",           // negative zero shows no sign
         "\"   1.00000000000000     \"",  // a double in fixed form and its five blanks

@@ -5,8 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "report_output/decimal_digits_scaling.h"
-#include "report_output/decimal_digits_tables.h"
+#include "report_output/digits/powers_of_ten.h"
 
 namespace zolvex::report_output::detail {
 namespace {

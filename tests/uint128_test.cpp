@@ -1,4 +1,4 @@
-#include "report_output/uint128.h"
+#include "report_output/digits/uint128.h"
 
 #include <gtest/gtest.h>
 

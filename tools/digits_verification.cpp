@@ -11,11 +11,17 @@ namespace zolvex::report_output::verification {
 namespace {
 
 constexpr DigitRequest runTimeRequests[] = {
-    DigitRequest::significant(8),  DigitRequest::fraction(9, 15), DigitRequest::fraction(0, 13),
-    DigitRequest::fraction(1, 13), DigitRequest::fraction(2, 13), DigitRequest::fraction(3, 13),
-    DigitRequest::fraction(4, 13), DigitRequest::fraction(5, 13), DigitRequest::fraction(6, 13),
-    DigitRequest::fraction(7, 13), DigitRequest::fraction(8, 13), DigitRequest::fraction(9, 13),
+    DigitRequest::significant(7),  DigitRequest::significant(8),  DigitRequest::fraction(9, 15),
+    DigitRequest::fraction(0, 13), DigitRequest::fraction(1, 13), DigitRequest::fraction(2, 13),
+    DigitRequest::fraction(3, 13), DigitRequest::fraction(4, 13), DigitRequest::fraction(5, 13),
+    DigitRequest::fraction(6, 13), DigitRequest::fraction(7, 13), DigitRequest::fraction(8, 13),
+    DigitRequest::fraction(9, 13),
 };
+
+// Fraction requests of 0 to this many places, under a cap that does not bind, are also
+// checked for every binary32 value: the places that the generator rounds from a whole-number
+// product.
+constexpr int wholeNumberPlaces = 19;
 
 // |v| = 0.digits x 10^exponent, every digit of it, without trailing zeros.
 struct Expansion {
@@ -186,44 +192,6 @@ void checkOne(Value value, const Oracle& oracle, std::string_view format, std::u
     sink(describeMismatch(format, bits, request, expected, actual));
 }
 
-// What roundToPlaces gives when it covers the value: the oracle's digits to d places, all
-// of them (fewer than 37), as one whole number split at the point.
-RoundedToPlaces expectedPlaces(float value, const Oracle& oracle, int d) {
-    const bool negative = std::signbit(value);
-    if (!std::isfinite(value) || std::fabs(value) >= 0x1p23f) return {0, 0, negative, false};
-    const DecimalDigits digits = oracle.digits(DigitRequest::fraction(d, 37));
-    std::uint64_t whole = 0;
-    if (digits.kind == DigitsKind::finite) {
-        for (int i = 0; i < digits.length; ++i) whole = whole * 10 + (digits.generated[i] - '0');
-    }
-    std::uint64_t unit = 1;
-    for (int i = 0; i < d; ++i) unit *= 10;
-    return {whole % unit, static_cast<std::uint32_t>(whole / unit), negative, true};
-}
-
-std::string describePlaces(const RoundedToPlaces& places) {
-    if (!places.inRange) return "out of range";
-    return std::string(places.negative ? "-" : "+") + std::to_string(places.integerPart) + " and " +
-           std::to_string(places.fractionDigits);
-}
-
-void checkPlaces(float value, const Oracle& oracle, std::uint64_t bits, int d, CheckCounts& counts,
-                 const MismatchSink& sink) {
-    const RoundedToPlaces actual = roundToPlaces(value, d);
-    const RoundedToPlaces expected = expectedPlaces(value, oracle, d);
-    ++counts.requests;
-    if (actual.inRange == expected.inRange && actual.negative == expected.negative &&
-        actual.integerPart == expected.integerPart &&
-        actual.fractionDigits == expected.fractionDigits) {
-        return;
-    }
-    ++counts.mismatches;
-    char hex[17] = {};
-    std::to_chars(hex, hex + 16, bits, 16);
-    sink(std::string("f32 ") + hex + " places " + std::to_string(d) + ": expected " +
-         describePlaces(expected) + ", got " + describePlaces(actual));
-}
-
 }  // namespace
 
 std::string describeMismatch(std::string_view format, std::uint64_t bits, DigitRequest request,
@@ -244,8 +212,8 @@ CheckCounts checkBinary32(std::uint64_t first, std::uint64_t last, std::uint64_t
         for (const DigitRequest request : runTimeRequests) {
             checkOne(value, oracle, "f32", bits, request, counts, sink);
         }
-        for (int d = 0; d <= RoundedToPlaces::maxPlaces; ++d) {
-            checkPlaces(value, oracle, bits, d, counts, sink);
+        for (int d = 0; d <= wholeNumberPlaces; ++d) {
+            checkOne(value, oracle, "f32", bits, DigitRequest::fraction(d, 37), counts, sink);
         }
     }
     return counts;

@@ -1,4 +1,4 @@
-// Checking toDecimalDigits, and roundToPlaces for binary32, against an oracle of its own:
+// Checking toDecimalDigits against an oracle of its own:
 // the exact expansion from std::to_chars, rounded by a small string routine. Used by
 // verify-digits over every binary32 value and random binary64 values, and by the unit
 // tests over a sample.
@@ -14,8 +14,8 @@
 
 namespace zolvex::report_output::verification {
 
-// The requests the run-time makes of binary32 values: significant 8; fraction 9 with
-// cap 15; fraction 0 to 9 with cap 13.
+// The requests the run-time makes of binary32 values: significant 7 and 8; fraction 9
+// with cap 15; fraction 0 to 9 with cap 13.
 std::span<const DigitRequest> binary32Requests();
 
 // The rounded digits of `value` as the oracle sees them.
@@ -36,7 +36,7 @@ struct CheckCounts {
 using MismatchSink = std::function<void(const std::string&)>;
 
 // Every binary32 bit pattern first, first + stride, ... below last, for every request,
-// and roundToPlaces at 0 to RoundedToPlaces::maxPlaces places.
+// and fraction requests of 0 to 19 places with cap 37.
 CheckCounts checkBinary32(std::uint64_t first, std::uint64_t last, std::uint64_t stride,
                           const MismatchSink& sink);
 

@@ -14,7 +14,7 @@
 
 #include "report_output/decimal_digits.h"
 #include "report_output/fixed_field.h"
-#include "report_output/general_field.h"
+#include "report_output/free_form_field.h"
 #include "tools/probe_parsing.h"
 
 namespace zolvex::report_output::probe {
@@ -120,12 +120,12 @@ bool answerList(std::span<const std::string_view> words, std::string& answer) {
         !parseValue(words[0], words[1], value, answer)) {
         return false;
     }
-    const GeneralFieldShape shape = value.single ? singleFieldShape : doubleFieldShape;
-    char field[maxGeneralFieldWidth];
+    const FreeFormFieldShape shape = value.single ? singleFieldShape : doubleFieldShape;
+    char field[maxFreeFormFieldWidth];
     if (value.single) {
-        formatGeneralField(value.f32, shape.width, shape.digits, shape.exponentDigits, field);
+        formatFreeFormField(value.f32, shape.width, shape.digits, shape.exponentDigits, field);
     } else {
-        formatGeneralField(value.f64, shape.width, shape.digits, shape.exponentDigits, field);
+        formatFreeFormField(value.f64, shape.width, shape.digits, shape.exponentDigits, field);
     }
     answer = quoted(std::string_view(field, static_cast<std::size_t>(shape.width)));
     return true;

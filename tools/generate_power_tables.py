@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
-"""Writes report_output/decimal_digits_table256.h: powers of ten rounded up to 256 bits.
+"""Writes report_output/digits/power_table256.h: powers of ten rounded up to 256 bits.
 
 Each entry is 10^q as a normalised integer T with 2^255 <= T < 2^256 and
 10^q <= T * 2^b < 10^q + 2^b, that is, rounded up, so that a product with it never
 falls below the exact one. The 64- and 128-bit tables are not generated: rounding up
-the top words of these entries gives them exactly (report_output/decimal_digits_tables.h).
+the top words of these entries gives them exactly (report_output/digits/powers_of_ten.h).
 The ranges of q follow from the range of binary exponents of binary64 values:
 - the 64-bit and 128-bit tables scale v, 10^(E-1) <= v < 10^E, by 10^(n - E) for the
   n from 1 to 17 digits of a short request, and the 64-bit one also holds 10^E for
@@ -13,7 +13,7 @@ The ranges of q follow from the range of binary exponents of binary64 values:
 The 256-bit entries below the 256-bit table's own range are written apart: they serve
 only the 64-bit table.
 
-Usage: generate_power_tables.py > report_output/decimal_digits_table256.h
+Usage: generate_power_tables.py > report_output/digits/power_table256.h
 """
 
 import sys

@@ -1,7 +1,7 @@
 // verify-digits: checks toDecimalDigits against the exact oracle, on all threads.
 //
 //   verify-digits binary32              every binary32 value, the run-time's requests and
-//                                       roundToPlaces at 0 to 12 places
+//                                       fraction requests of 0 to 19 places
 //   verify-digits binary64 COUNT [SEED] COUNT random binary64 values, sig 1-37, frac 0-40
 //
 // Prints the first mismatches, then the counts and the time; exits 1 on any mismatch.

@@ -17,7 +17,7 @@
 
 #include "report_output/fixed_field.h"
 #include "report_output/formatted_output.h"
-#include "report_output/general_field.h"
+#include "report_output/free_form_field.h"
 #include "report_output/list_output.h"
 #include "tests/support/captured_records.h"
 
@@ -165,21 +165,21 @@ void fuzzFormatted(const std::vector<LayoutItem>& layout, const std::vector<Outp
 void fuzzList(const std::vector<OutputItem>& items) {
     std::string expected;
     for (const OutputItem& item : items) {
-        char field[maxGeneralFieldWidth + 1];
+        char field[maxFreeFormFieldWidth + 1];
         switch (item.kind) {
             case OutputItem::Kind::text:
                 expected += item.text;
                 continue;
             case OutputItem::Kind::binary32:
                 field[15] = '#';
-                formatGeneralField(item.binary32, 15, 7, 2, field);
-                check(field[15] == '#', "a general field stays in its w characters");
+                formatFreeFormField(item.binary32, 15, 7, 2, field);
+                check(field[15] == '#', "a free-form field stays in its w characters");
                 expected.append(field, 15);
                 break;
             case OutputItem::Kind::binary64:
                 field[24] = '#';
-                formatGeneralField(item.binary64, 24, 15, 3, field);
-                check(field[24] == '#', "a general field stays in its w characters");
+                formatFreeFormField(item.binary64, 24, 15, 3, field);
+                check(field[24] == '#', "a free-form field stays in its w characters");
                 expected.append(field, 24);
                 break;
         }

@@ -6,15 +6,15 @@ namespace zolvex::report_output {
 
 // The free-form field of each number kind: width w, significant digits d shown in fixed
 // form (d + 1 in exponent form), exponent digits e.
-struct GeneralFieldShape {
+struct FreeFormFieldShape {
     int width;
     int digits;
     int exponentDigits;
 };
 
-inline constexpr GeneralFieldShape singleFieldShape{15, 7, 2};
-inline constexpr GeneralFieldShape doubleFieldShape{24, 15, 3};
-inline constexpr int maxGeneralFieldWidth = doubleFieldShape.width;
+inline constexpr FreeFormFieldShape singleFieldShape{15, 7, 2};
+inline constexpr FreeFormFieldShape doubleFieldShape{24, 15, 3};
+inline constexpr int maxFreeFormFieldWidth = doubleFieldShape.width;
 
 // Writes exactly w characters to out: NaN, Infinity, the fixed form F(w-e-2).(d-k)
 // followed by e + 2 blanks, or the exponent form; a zero of either sign is written like
@@ -23,7 +23,7 @@ inline constexpr int maxGeneralFieldWidth = doubleFieldShape.width;
 //   1.0f, 15, 7, 2        -> "   1.000000    "
 //   3.0677194e-05f, 15, 7, 2 -> "  3.0677194E-05"
 //   -0.0f, 15, 7, 2       -> "  0.0000000E+00"
-void formatGeneralField(float value, int w, int d, int e, char* out);
-void formatGeneralField(double value, int w, int d, int e, char* out);
+void formatFreeFormField(float value, int w, int d, int e, char* out);
+void formatFreeFormField(double value, int w, int d, int e, char* out);
 
 }  // namespace zolvex::report_output

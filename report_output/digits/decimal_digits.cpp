@@ -8,10 +8,11 @@
 // integers and halves, and the rare case left over goes to big-integer arithmetic.
 // Longer requests take a 256-bit power and at most 37 digits, unless |v| scaled to them
 // is an integer, whose digits need no rounding. A fraction request that keeps no digit
-// of |v| needs none generated: zero, or a 1 in its last place past a half.
-//
-// roundToPlaces: a binary32 value rounded to a few fraction digits as whole numbers, from
-// one exact product of its significand with 10^d.
+// of |v| needs none generated: zero, or a 1 in its last place past a half. A fraction
+// request of d <= 27 places that its cap leaves whole scales by 10^d, which 64 bits hold
+// exactly: the product is the whole number |v| * 10^d, rounded with no error bound. A
+// binary32 value's request of d <= 12 places forms that whole number in 64 bits from its
+// own significand, with no power table at all.
 #include "report_output/decimal_digits.h"
 
 #include <algorithm>
@@ -20,12 +21,10 @@
 #include <cstdint>
 #include <cstring>
 
-#include "report_output/decimal_digits_exact.h"
-#include "report_output/decimal_digits_results.h"
-#include "report_output/decimal_digits_scaling.h"
-#include "report_output/decimal_digits_tables.h"
-#include "report_output/decimal_digits_writer.h"
-#include "report_output/uint128.h"
+#include "report_output/digits/digit_writer.h"
+#include "report_output/digits/exact_digits.h"
+#include "report_output/digits/powers_of_ten.h"
+#include "report_output/digits/uint128.h"
 
 namespace zolvex::report_output {
 namespace {
@@ -107,16 +106,17 @@ void setFinite(DecimalDigits& result, bool negative, int exponent, std::int64_t 
 }
 
 // The rare results, out of line: the common path then keeps its values in registers.
-[[gnu::noinline]] void setZero(DecimalDigits& result, bool negative, DigitRequest request) {
+[[gnu::noinline]] void setZero(DecimalDigits& result, bool negative, const DigitRequest& request) {
     result = detail::zeroDigits(negative, request);
 }
 
-[[gnu::noinline]] void setCarried(DecimalDigits& result, bool negative, DigitRequest request,
+[[gnu::noinline]] void setCarried(DecimalDigits& result, bool negative, const DigitRequest& request,
                                   int exponent, std::int64_t count) {
     result = detail::carriedDigits(negative, request, exponent, count);
 }
 
-[[gnu::noinline]] void setExact(DecimalDigits& result, BinaryValue value, DigitRequest request) {
+[[gnu::noinline]] void setExact(DecimalDigits& result, BinaryValue value,
+                                const DigitRequest& request) {
     result = detail::exactDecimalDigits(value, request);
 }
 
@@ -164,7 +164,7 @@ inline bool aboveHalfOfPowerOfTen(std::uint64_t normalised, int binaryExponent, 
 // as the request shows, d + 1 up to its cap. `result` is still as constructed.
 //   1e-30 at 8 fraction digits, cap 13 -> "000000000"
 [[gnu::always_inline]] inline void setRoundedToZero(DecimalDigits& result, bool negative,
-                                                    DigitRequest request) {
+                                                    const DigitRequest& request) {
     result.negative = negative;
     const std::int64_t length = std::max<std::int64_t>(
         std::min<std::int64_t>(std::int64_t{request.count} + 1, request.cap), 0);
@@ -177,8 +177,9 @@ inline bool aboveHalfOfPowerOfTen(std::uint64_t normalised, int binaryExponent, 
 // past its last (count 0): |v| rounds to a 1 in that place when it is more than half of
 // it, else to zero. `result` is still as constructed.   0.006 at 2 -> "1", exponent -1
 [[gnu::always_inline]] inline void setNoDigitKept(DecimalDigits& result, bool negative,
-                                                  DigitRequest request, std::uint64_t normalised,
-                                                  int binaryExponent, int exponent) {
+                                                  const DigitRequest& request,
+                                                  std::uint64_t normalised, int binaryExponent,
+                                                  int exponent) {
     if (!aboveHalfOfPowerOfTen(normalised, binaryExponent, exponent)) {
         return setRoundedToZero(result, negative, request);
     }
@@ -222,7 +223,7 @@ Word settledInteger(Word word, int shift, BinaryValue value, int q) {
 // digits, rounded by the product's fraction. Here by the 128-bit power, and where that
 // cannot decide, by whether |v| * 10^q is an integer or a half, or by big integers.
 void shortDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent, int exponent,
-                 int count, DigitRequest request, DecimalDigits& result) {
+                 int count, const DigitRequest& request, DecimalDigits& result) {
     const int q = count - exponent;
     const std::uint64_t* power = detail::pow10Table128[q - detail::pow10Table128Lowest];
     const UInt128 low = UInt128{normalised} * power[1];
@@ -254,7 +255,7 @@ void shortDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent
 // all: |v| * 10^q, q = keptCount - E, has exactly keptCount = min(max(count, 1), 37)
 // integer digits. Out of line, as the rarer path.
 [[gnu::noinline]] void longDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent,
-                                  int exponent, std::int64_t count, DigitRequest request,
+                                  int exponent, std::int64_t count, const DigitRequest& request,
                                   DecimalDigits& result) {
     const int keptCount =
         static_cast<int>(std::clamp<std::int64_t>(count, 1, DecimalDigits::maxGeneratedDigits));
@@ -353,7 +354,8 @@ void shortDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent
 
 // Every value and request. The result is filled in place: the caller's copy of it is the
 // only one, and its digits are read back no sooner than the caller reads them.
-[[gnu::noinline]] void generateDigits(double value, DigitRequest request, DecimalDigits& result) {
+[[gnu::noinline]] void generateDigits(double value, const DigitRequest& request,
+                                      DecimalDigits& result) {
     const auto bits = std::bit_cast<std::uint64_t>(value);
     const bool negative = (bits >> 63) != 0;
     const int biasedExponent = static_cast<int>((bits >> 52) & 0x7ff);
@@ -394,39 +396,91 @@ void shortDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent
     longDigits(binary, normalised, binaryExponent, exponent, count, request, result);
 }
 
-// The common case, inline in both public functions: a normal value, a request of 1 to 17
+// For each bit width b, 10^floor(b * log10(2)): the one power of ten that an integer of
+// b bits may reach or not, and by that have a digit more.
+constexpr auto powerOfTenAtBitWidth = [] {
+    std::array<std::uint64_t, 65> powers{};
+    for (int bits = 0; bits <= 64; ++bits) powers[bits] = pow10U64[detail::floorLog10Pow2(bits)];
+    return powers;
+}();
+
+// How many digits n has, n >= 1: 1 -> 1, 10 -> 2, 2^64 - 1 -> 20. The power is loaded by
+// the bit width itself, beside the count it may add to, not after it.
+inline int digitCount(std::uint64_t n) {
+    const int bits = std::bit_width(n);
+    const int belowOrAt = detail::floorLog10Pow2(bits);  // 10^belowOrAt <= 2^bits
+    return belowOrAt + static_cast<int>(n >= powerOfTenAtBitWidth[bits]);
+}
+
+// A binary32 fraction request of at most 12 places for |v| = m * 2^-shift, 1 <= shift <=
+// 63: m * 10^d < 2^24 * 10^12 < 2^64 is an exact product, so one shift rounds |v| * 10^d,
+// ties to even on the exact value, to the whole number R whose digits the result holds,
+// with no power of ten rounded and no decimal exponent to settle first: R's own length
+// gives it, a carry included. False leaves the request to the other paths: a longer one,
+// |v| >= 2^23 or below 2^-40, or an R longer than the cap.
+//   39.97498321533203125f, 5 places: R = 3997498, 7 digits, exponent 2
+//   0.006f, 2 places: R = 1, exponent -1;  0.004f: R = 0, a zero result
+[[gnu::always_inline]] inline bool wholeNumberDigits(std::uint32_t bits,
+                                                     const DigitRequest& request,
+                                                     DecimalDigits& result) {
+    constexpr int wholeNumberPlaces = 12;
+    const int shift = 150 - static_cast<int>((bits >> 23) & 0xff);  // |v| = m * 2^-shift
+    const int d = request.count;
+    if (request.mode != DigitRequest::Mode::fraction || d < 0 || d > wholeNumberPlaces ||
+        shift < 1 || shift > 63) {
+        return false;
+    }
+    const std::uint64_t significand = (bits & 0x7fffff) | 0x800000;  // normal: shift <= 63
+    const std::uint64_t whole = roundedInteger(significand * pow10U64[d], shift, 0, 0, true);
+    const bool negative = (bits >> 31) != 0;
+    if (whole == 0) {
+        setRoundedToZero(result, negative, request);
+        return true;
+    }
+    const int count = digitCount(whole);
+    if (count > request.cap) return false;
+    setFinite(result, negative, count - d, count);
+    detail::writeDigits(whole, count, result.generated);
+    return true;
+}
+
+// A normal value: |v| = normalised * 2^binaryExponent, the top bit of normalised set.
+struct NormalValue {
+    std::uint64_t normalised;
+    int binaryExponent;
+    bool negative;
+};
+
+// The common case, inline in both entries: a normal value, a request of 1 to 17
 // digits, a rounding that the power rounded up to 64 bits decides (all but about
 // 2^(count * log2(10) - 63) of values), and no carry. A normal value with a longer
 // request goes straight on to the long path, and one of which a fraction request keeps
 // no digit is rounded here. False leaves it all to generateDigits.
-[[gnu::always_inline]] inline bool commonDigits(double value, DigitRequest request,
+[[gnu::always_inline]] inline bool commonDigits(NormalValue value, const DigitRequest& request,
                                                 DecimalDigits& result) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
-    const int biasedExponent = static_cast<int>((bits >> 52) & 0x7ff);
-    if (biasedExponent == 0 || biasedExponent == 0x7ff) return false;
-    const std::uint64_t normalised = (bits << 11) | (std::uint64_t{1} << 63);
-    const int binaryExponent = biasedExponent - 1075 - 11;
+    const std::uint64_t normalised = value.normalised;
+    const int binaryExponent = value.binaryExponent;
+    const bool negative = value.negative;
     const int estimate = estimatedDecimalExponent(binaryExponent);
     const bool fractionRequest = request.mode == DigitRequest::Mode::fraction;
     // |v| < 10^(estimate + 1): d places with d + estimate + 1 < 0 keep no digit and round
     // |v| to zero, whatever E is. Nothing more of |v| is needed.
     if (fractionRequest && std::int64_t{request.count} + estimate + 1 < 0) {
-        setRoundedToZero(result, (bits >> 63) != 0, request);
+        setRoundedToZero(result, negative, request);
         return true;
     }
     const int exponent = decimalExponent(normalised, binaryExponent, estimate);
     const std::int64_t count = detail::requestedDigitCount(request, exponent);
     if (count < 0) {
-        setRoundedToZero(result, (bits >> 63) != 0, request);
+        setRoundedToZero(result, negative, request);
         return true;
     }
     if (count == 0) {
-        setNoDigitKept(result, (bits >> 63) != 0, request, normalised, binaryExponent, exponent);
+        setNoDigitKept(result, negative, request, normalised, binaryExponent, exponent);
         return true;
     }
     if (count > shortRequestDigits) {
-        const BinaryValue binary{(bits & ((std::uint64_t{1} << 52) - 1)) | (std::uint64_t{1} << 52),
-                                 biasedExponent - 1075, (bits >> 63) != 0};
+        const BinaryValue binary{normalised >> 11, binaryExponent + 11, negative};
         longDigits(binary, normalised, binaryExponent, exponent, count, request, result);
         return true;
     }
@@ -444,59 +498,55 @@ void shortDigits(BinaryValue value, std::uint64_t normalised, int binaryExponent
     const std::uint64_t kept = roundedInteger(static_cast<std::uint64_t>(product >> 64), shift, 0,
                                               static_cast<std::uint64_t>(product), exactPower);
     if (kept == ~std::uint64_t{0} || kept == pow10U64[count]) return false;
-    setFinite(result, (bits >> 63) != 0, exponent, count);
+    setFinite(result, negative, exponent, count);
     detail::writeDigits(kept, static_cast<int>(count), result.generated);
     return true;
 }
 
-// Both public functions carry the common case inline, so that the binary32 one does not
-// reach it through a call to the binary64 one: the common case is only a few dozen
-// instructions, of which a call and the result passed back through memory once more
-// would be a large share.
-[[gnu::always_inline]] inline DecimalDigits digitsOf(double value, DigitRequest request) {
+}  // namespace
+
+DecimalDigits detail::decimalDigits(double value, DigitRequest::Mode mode, int count,
+                                    int cap) noexcept {
+    const DigitRequest request{mode, count, cap};
     DecimalDigits result;
-    if (!commonDigits(value, request, result)) generateDigits(value, request, result);
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const int biasedExponent = static_cast<int>((bits >> 52) & 0x7ff);
+    if (biasedExponent != 0 && biasedExponent != 0x7ff) {
+        const NormalValue normal{(bits << 11) | (std::uint64_t{1} << 63),
+                                 biasedExponent - 1075 - 11, (bits >> 63) != 0};
+        if (commonDigits(normal, request, result)) return result;
+    }
+    generateDigits(value, request, result);
     return result;
+}
+
+// A binary32 value is decoded from its own bits: a conversion to binary64 first would
+// lengthen the common path by its latency. Its exact expansion is the binary64 value's.
+namespace {
+
+// Every binary32 request that the whole-number product does not serve. Out of line, so
+// that the shortcut keeps the few registers it needs and saves none.
+[[gnu::noinline]] void binary32Digits(std::uint32_t bits, DigitRequest::Mode mode, int count,
+                                      int cap, DecimalDigits& result) {
+    const DigitRequest request{mode, count, cap};
+    const int biasedExponent = static_cast<int>((bits >> 23) & 0xff);
+    if (biasedExponent != 0 && biasedExponent != 0xff) {
+        const NormalValue normal{(std::uint64_t{bits} << 40) | (std::uint64_t{1} << 63),
+                                 biasedExponent - 150 - 40, (bits >> 31) != 0};
+        if (commonDigits(normal, request, result)) return;
+    }
+    generateDigits(static_cast<double>(std::bit_cast<float>(bits)), request, result);
 }
 
 }  // namespace
 
-DecimalDigits toDecimalDigits(double value, DigitRequest request) noexcept {
-    return digitsOf(value, request);
-}
-
-// Every binary32 value is exactly a binary64 value: the same exact expansion.
-DecimalDigits toDecimalDigits(float value, DigitRequest request) noexcept {
-    return digitsOf(static_cast<double>(value), request);
-}
-
-// |v| * 10^d = m * 10^d * 2^-shift for the significand m < 2^24 of a binary32 value below
-// 2^23 (shift >= 1). For d <= 12, m * 10^d < 2^24 * 10^12 < 2^64 is an exact integer whose
-// low `shift` bits are the exact fraction of |v| * 10^d: a shift rounds it, with the bits
-// below the half bit telling a tie from more, and no power of ten is rounded. The integer
-// part of |v| is m >> shift, and the rounded value lies between it and one more, times 10^d.
-//   0.125f = 2^23 * 2^-26, 2 places: 2^23 * 100 >> 26 = 12 and exactly a half -> 12
-RoundedToPlaces roundToPlaces(float value, int d) noexcept {
-    constexpr int binary32Bias = 150;  // |v| = m * 2^(biasedExponent - 150)
+DecimalDigits detail::decimalDigits(float value, DigitRequest::Mode mode, int count,
+                                    int cap) noexcept {
+    const DigitRequest request{mode, count, cap};
+    DecimalDigits result;
     const auto bits = std::bit_cast<std::uint32_t>(value);
-    const int biasedExponent = static_cast<int>((bits >> 23) & 0xff);
-    const bool negative = (bits >> 31) != 0;
-    if (biasedExponent >= binary32Bias || d < 0 || d > RoundedToPlaces::maxPlaces) {
-        return {0, 0, negative, false};
-    }
-    const std::uint64_t fraction = bits & ((1u << 23) - 1);
-    const std::uint64_t significand = biasedExponent == 0 ? fraction : fraction | (1u << 23);
-    const int shift = binary32Bias - std::max(biasedExponent, 1);
-    const std::uint64_t scaled = significand * pow10U64[d];
-    // Past 63 places |v| * 10^d < 2^24 * 10^12 * 2^-64 < 1: it rounds to 1 only above a half.
-    const std::uint64_t rounded = shift <= 63
-                                      ? roundedInteger(scaled, shift, 0, 0, true)
-                                      : (shift == 64 && scaled > (std::uint64_t{1} << 63) ? 1 : 0);
-    const std::uint64_t truncated = significand >> std::min(shift, 63);
-    const std::uint64_t fractionDigits = rounded - truncated * pow10U64[d];
-    const bool carried = fractionDigits == pow10U64[d];
-    return {carried ? 0 : fractionDigits, static_cast<std::uint32_t>(truncated + (carried ? 1 : 0)),
-            negative, true};
+    if (!wholeNumberDigits(bits, request, result)) binary32Digits(bits, mode, count, cap, result);
+    return result;
 }
 
 }  // namespace zolvex::report_output

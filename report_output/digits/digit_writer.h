@@ -1,9 +1,6 @@
 // The digit writer of the digit generator: an integer of up to 37 decimal digits as
 // exactly that many ASCII digits, 7, 3 -> "007", by fixed-size stores of eight digits at
-// a time and products in place of divisions. Its functions belong to each file that
-// includes it (an unnamed namespace): decimal_digits.cpp, and fixed_field.cpp, which
-// writes the digits of a rounded binary32 value straight into its field. Their paths
-// inline them: the compiler weighs them there as that file's own helpers.
+// a time and products in place of divisions.
 #pragma once
 
 #include <bit>
@@ -11,13 +8,12 @@
 #include <cstdint>
 #include <cstring>
 
-#include "report_output/decimal_digits_scaling.h"
-#include "report_output/uint128.h"
+#include "report_output/digits/powers_of_ten.h"
+#include "report_output/digits/uint128.h"
+#include "report_output/field_characters.h"
 
 namespace zolvex::report_output::detail {
 namespace {
-
-static_assert(std::endian::native == std::endian::little, "digit bytes are stored in order");
 
 inline constexpr std::uint64_t pow10_8 = 100000000u;
 inline constexpr std::uint64_t pow10_16 = 10000000000000000u;
@@ -75,15 +71,17 @@ inline std::uint64_t eightDigits(std::uint64_t x) {
 }
 
 inline void storeEight(char* out, std::uint64_t digits) {
-    std::memcpy(out, &digits, 8);
+    storeWord(out, digits);
 }
 
-// n < 10^count as exactly `count` digits, 7, 3 -> "007", for 1 <= count <= 19, in
-// blocks of eight: the first block holds the leading digits, shifted down over its
-// leading zeros so that zero bytes follow them, and later blocks overlap it. Nothing past
-// `count` is written but those zero bytes: the result's digits start zeroed. Fixed-size
-// stores only, no call to copy a variable length; inline, as the stores are fewer
-// instructions than a call to them and the spills around it.
+// n < 10^count as exactly `count` digits, 7, 3 -> "007", for 1 <= count <= 19, as whole
+// words of eight at out, out + 8 and out + 16 that do not overlap, the bytes past the
+// digits to the end of their word zero bytes (the result's digits start zeroed). The
+// fixed field reads the result's digits back by the same words: a load that one store
+// holds whole is forwarded from it, where one that spans two waits for both to land.
+// Fixed-size stores only, no call to copy a variable length; inline, as the stores are
+// fewer instructions than a call to them and the spills around it.
+//   123456789012, 12 -> "12345678" "9012\0\0\0\0"
 [[gnu::always_inline]] inline void writeDigits(std::uint64_t n, int count, char* out) {
     assert(count >= 1 && count <= 19);
     if (count <= 8) {
@@ -91,22 +89,27 @@ inline void storeEight(char* out, std::uint64_t digits) {
         return;
     }
     if (count <= 16) {
+        const int lead = count - 8;  // the digits of n / 10^8, 1 to 8
         const std::uint64_t high = n / pow10_8;
-        storeEight(out, eightDigits(high) >> (8 * (16 - count)));
-        storeEight(out + count - 8, eightDigits(n - high * pow10_8));
+        const std::uint64_t low = eightDigits(n - high * pow10_8);
+        storeEight(out, movedEarlier(eightDigits(high), 8 - lead) | movedLater(low, lead));
+        storeEight(out + 8, movedEarlier(low, 8 - lead));
         return;
     }
+    const int lead = count - 16;  // the digits of n / 10^16, 1 to 3
     const std::uint64_t top = n / pow10_16;
     const std::uint64_t rest = n - top * pow10_16;
-    const std::uint64_t middle = rest / pow10_8;
-    storeEight(out, eightDigits(top) >> (8 * (24 - count)));
-    storeEight(out + count - 16, eightDigits(middle));
-    storeEight(out + count - 8, eightDigits(rest - middle * pow10_8));
+    const std::uint64_t middleNumber = rest / pow10_8;
+    const std::uint64_t middle = eightDigits(middleNumber);
+    const std::uint64_t low = eightDigits(rest - middleNumber * pow10_8);
+    storeEight(out, movedEarlier(eightDigits(top), 8 - lead) | movedLater(middle, lead));
+    storeEight(out + 8, movedEarlier(middle, 8 - lead) | movedLater(low, lead));
+    storeEight(out + 16, movedEarlier(low, 8 - lead));
 }
 
 // `count` digits "0", 0 <= count <= 37, 3 -> "000", into digits that start zeroed: the
 // bytes past them stay zero bytes, and nothing is written past them (the zeros may end
-// at the last digit the result has room for, so a short run is no eight-byte store).
+// at the last digit the result holds, so a short run is no eight-byte store).
 inline void writeZeros(char* out, int count) {
     assert(count >= 0 && count <= 37);
     constexpr std::uint64_t zeros = 0x3030303030303030u;

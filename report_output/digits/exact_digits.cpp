@@ -1,7 +1,7 @@
 // The exact way to the digits: the whole decimal expansion of |v| from big-integer
 // arithmetic, rounded as a string. Slow but certain; the fast path falls back to it
 // when its approximation cannot decide a rounding.
-#include "report_output/decimal_digits_exact.h"
+#include "report_output/digits/exact_digits.h"
 
 #include <algorithm>
 #include <cassert>
@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "report_output/decimal_digits_results.h"
-#include "report_output/decimal_digits_scaling.h"
+#include "report_output/digits/exact_digits.h"
+#include "report_output/digits/powers_of_ten.h"
 
 namespace zolvex::report_output::detail {
 namespace {

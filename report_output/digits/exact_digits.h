@@ -1,7 +1,7 @@
-// What both ways to the digits (the fast path of decimal_digits.cpp and the exact one of
-// decimal_digits_exact.cpp) build alike, and rounding again builds too: the number of
-// digits a request asks for, the zero result, the carried result, and the rounding up of
-// kept digits.
+// The exact way to the digits: certain for every value, the fallback wherever the fast
+// way cannot decide a rounding, and the reference that tests hold the fast way against;
+// and what both ways build alike: the number of digits a request asks for, the zero
+// result, the carried result, and the rounding up of kept digits.
 #pragma once
 
 #include <algorithm>
@@ -10,6 +10,16 @@
 #include "report_output/decimal_digits.h"
 
 namespace zolvex::report_output::detail {
+
+// |v| = significand * 2^binaryExponent, significand > 0.
+struct BinaryValue {
+    std::uint64_t significand;
+    int binaryExponent;
+    bool negative;
+};
+
+// The digits of |v| from its whole decimal expansion.
+DecimalDigits exactDecimalDigits(BinaryValue value, DigitRequest request) noexcept;
 
 // How many digits the request asks of a value with 10^(E-1) <= |v| < 10^E. Kept in 64
 // bits: d + E overflows an int for extreme fraction requests.

@@ -1,6 +1,6 @@
 // The free-form field of a single and of a double: the choice of form at its edges,
 // and each form against printf.
-#include "report_output/general_field.h"
+#include "report_output/free_form_field.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +16,17 @@
 namespace zolvex::report_output {
 namespace {
 
-std::string generalField(float value) {
+std::string freeFormField(float value) {
     char out[singleFieldShape.width];
-    formatGeneralField(value, singleFieldShape.width, singleFieldShape.digits,
-                       singleFieldShape.exponentDigits, out);
+    formatFreeFormField(value, singleFieldShape.width, singleFieldShape.digits,
+                        singleFieldShape.exponentDigits, out);
     return std::string(out, sizeof out);
 }
 
-std::string generalField(double value) {
+std::string freeFormField(double value) {
     char out[doubleFieldShape.width];
-    formatGeneralField(value, doubleFieldShape.width, doubleFieldShape.digits,
-                       doubleFieldShape.exponentDigits, out);
+    formatFreeFormField(value, doubleFieldShape.width, doubleFieldShape.digits,
+                        doubleFieldShape.exponentDigits, out);
     return std::string(out, sizeof out);
 }
 
@@ -37,7 +37,7 @@ double doubleFromBits(std::uint64_t bits) {
     return std::bit_cast<double>(bits);
 }
 
-TEST(GeneralField, SingleFormChoice) {
+TEST(FreeFormField, SingleFormChoice) {
     struct Case {
         float value;
         const char* field;
@@ -48,6 +48,8 @@ TEST(GeneralField, SingleFormChoice) {
         {0.0f, "  0.0000000E+00"},
         {singleFromBits(0x3DCCCCCC), "  9.9999994E-02"},  // just below 0.1
         {singleFromBits(0x3DCCCCCD), "  0.1000000    "},  // 0.1
+        // Six nines and an 8 after "0.0": not d nines, so no carry to 0.1.
+        {singleFromBits(0x3DCCCCCB), "  9.9999987E-02"},
         {1.0f, "   1.000000    "},
         {-1.0f, "  -1.000000    "},
         {123.456f, "   123.4560    "},
@@ -67,11 +69,11 @@ TEST(GeneralField, SingleFormChoice) {
         {1.0e-10f, "  1.0000000E-10"},  // zero to nine fraction digits
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(generalField(c.value), c.field) << std::hexfloat << c.value;
+        EXPECT_EQ(freeFormField(c.value), c.field) << std::hexfloat << c.value;
     }
 }
 
-TEST(GeneralField, DoubleFormChoice) {
+TEST(FreeFormField, DoubleFormChoice) {
     struct Case {
         double value;
         const char* field;
@@ -101,26 +103,28 @@ TEST(GeneralField, DoubleFormChoice) {
         {doubleFromBits(0x3FB9999999999996), "  0.100000000000000     "},
         {doubleFromBits(0x3FB9999999999995), "  9.999999999999994E-002"},
         {-0.09, " -9.000000000000000E-002"},
+        // Fourteen nines and an 8 after "0.0": not d nines, so no carry to 0.1.
+        {doubleFromBits(0x3FB9999999999990), "  9.999999999999987E-002"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(generalField(c.value), c.field) << std::hexfloat << c.value;
+        EXPECT_EQ(freeFormField(c.value), c.field) << std::hexfloat << c.value;
     }
 }
 
 // The fixed form shows the value rounded once at its last place, also where the digits
 // that chose the form, to 9 or 17 places, end in a half there: they may have been rounded
 // to it from either side, or be the value exactly.
-TEST(GeneralField, FixedFormRoundsTheValueOnce) {
-    EXPECT_EQ(generalField(singleFromBits(0x3F00001A)), "  0.5000015    ");  // 0.500001549...
-    EXPECT_EQ(generalField(singleFromBits(0x3F000213)), "  0.5000317    ");  // 0.500031650066...
-    EXPECT_EQ(generalField(0.50390625f), "  0.5039062    ");                 // a tie: to even
-    EXPECT_EQ(generalField(doubleFromBits(0x3FE6B3D776850678)), "  0.709453326686527     ");
-    EXPECT_EQ(generalField(doubleFromBits(0x3FE2807BCE7A3CDE)), "  0.578184035564757     ");
+TEST(FreeFormField, FixedFormRoundsTheValueOnce) {
+    EXPECT_EQ(freeFormField(singleFromBits(0x3F00001A)), "  0.5000015    ");  // 0.500001549...
+    EXPECT_EQ(freeFormField(singleFromBits(0x3F000213)), "  0.5000317    ");  // 0.500031650066...
+    EXPECT_EQ(freeFormField(0.50390625f), "  0.5039062    ");                 // a tie: to even
+    EXPECT_EQ(freeFormField(doubleFromBits(0x3FE6B3D776850678)), "  0.709453326686527     ");
+    EXPECT_EQ(freeFormField(doubleFromBits(0x3FE2807BCE7A3CDE)), "  0.578184035564757     ");
 }
 
 // Shapes other than the list statement's take the same rules; with d = 3 a single just
 // below 0.1 has a fourth digit that carries into 0.1, and its fixed field is F11.3.
-TEST(GeneralField, OtherShapesFollowTheSameRules) {
+TEST(FreeFormField, OtherShapesFollowTheSameRules) {
     struct Case {
         float value;
         int w, d, e;
@@ -137,13 +141,13 @@ TEST(GeneralField, OtherShapesFollowTheSameRules) {
     };
     for (const Case& c : cases) {
         std::string field(std::size_t(c.w), '?');
-        formatGeneralField(c.value, c.w, c.d, c.e, field.data());
+        formatFreeFormField(c.value, c.w, c.d, c.e, field.data());
         EXPECT_EQ(field, c.field) << c.value << " " << c.w << " " << c.d << " " << c.e;
     }
 }
 
 // A field in fixed form is printf's %#.*f with as many places as it shows, then blanks.
-std::string printfFixedField(double value, const std::string& field, GeneralFieldShape shape) {
+std::string printfFixedField(double value, const std::string& field, FreeFormFieldShape shape) {
     const int fixedWidth = shape.width - shape.exponentDigits - 2;
     const std::string fixedPart = field.substr(0, std::size_t(fixedWidth));
     const int places = fixedWidth - 1 - int(fixedPart.find('.'));
@@ -152,7 +156,7 @@ std::string printfFixedField(double value, const std::string& field, GeneralFiel
     return text + std::string(std::size_t(shape.exponentDigits + 2), ' ');
 }
 
-TEST(GeneralField, FixedFormAgreesWithPrintf) {
+TEST(FreeFormField, FixedFormAgreesWithPrintf) {
     std::mt19937_64 random(13);
     const std::uint32_t singleLow = std::bit_cast<std::uint32_t>(0.09f);
     const std::uint32_t singleHigh = std::bit_cast<std::uint32_t>(1e8f);
@@ -165,12 +169,12 @@ TEST(GeneralField, FixedFormAgreesWithPrintf) {
             singleFromBits(singleLow + std::uint32_t(bits >> 32) % (singleHigh - singleLow));
         const double asDouble = (bits & 2 ? -1 : 1) *
                                 doubleFromBits(doubleLow + (bits >> 2) % (doubleHigh - doubleLow));
-        const std::string singleField = generalField(asSingle);
+        const std::string singleField = freeFormField(asSingle);
         if (singleField.find('E') == std::string::npos) {
             ASSERT_EQ(singleField, printfFixedField(asSingle, singleField, singleFieldShape))
                 << std::hexfloat << asSingle;
         }
-        const std::string doubleField = generalField(asDouble);
+        const std::string doubleField = freeFormField(asDouble);
         if (doubleField.find('E') == std::string::npos) {
             ASSERT_EQ(doubleField, printfFixedField(asDouble, doubleField, doubleFieldShape))
                 << std::hexfloat << asDouble;
@@ -191,7 +195,7 @@ std::string printfExponentField(double value, int w, int d, int e) {
     return std::string(std::size_t(std::max(0, w - int(field.size()))), ' ') + field;
 }
 
-TEST(GeneralField, ExponentFormAgreesWithPrintf) {
+TEST(FreeFormField, ExponentFormAgreesWithPrintf) {
     std::mt19937_64 random(7);
     for (int i = 0; i < 20000; ++i) {
         const std::uint64_t bits = random();
@@ -199,12 +203,12 @@ TEST(GeneralField, ExponentFormAgreesWithPrintf) {
         const double asDouble = doubleFromBits(bits);
         if (std::isfinite(asSingle) && asSingle != 0 &&
             (std::fabs(asSingle) < 0.09f || std::fabs(asSingle) >= 1e8f)) {
-            ASSERT_EQ(generalField(asSingle), printfExponentField(asSingle, 15, 7, 2))
+            ASSERT_EQ(freeFormField(asSingle), printfExponentField(asSingle, 15, 7, 2))
                 << std::hexfloat << asSingle;
         }
         if (std::isfinite(asDouble) && asDouble != 0 &&
             (std::fabs(asDouble) < 0.09 || std::fabs(asDouble) >= 1e16)) {
-            ASSERT_EQ(generalField(asDouble), printfExponentField(asDouble, 24, 15, 3))
+            ASSERT_EQ(freeFormField(asDouble), printfExponentField(asDouble, 24, 15, 3))
                 << std::hexfloat << asDouble;
         }
     }
