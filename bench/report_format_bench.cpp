@@ -111,7 +111,7 @@ template <typename Float>
 void FreeFormField(benchmark::State& state, Float value, FreeFormFieldShape shape) {
     char out[maxFreeFormFieldWidth];
     for (auto _ : state) {
-        formatFreeFormField(value, shape.width, shape.digits, shape.exponentDigits, out);
+        formatGeneralField(value, shape.width, shape.digits, shape.exponentDigits, out);
         benchmark::DoNotOptimize(out);
     }
 }
@@ -238,11 +238,11 @@ void registerFreeFormFields(const std::string& subject, const std::vector<double
                             bool fixedForm) {
     const std::string prefix = subject + "/";
     benchmark::RegisterBenchmark(
-        (prefix + "formatFreeFormField").c_str(), [values](benchmark::State& state) {
+        (prefix + "formatGeneralField").c_str(), [values](benchmark::State& state) {
             char out[maxFreeFormFieldWidth];
             runEach(state, values, [&](double value) {
-                formatFreeFormField(value, doubleFieldShape.width, doubleFieldShape.digits,
-                                    doubleFieldShape.exponentDigits, out);
+                formatGeneralField(value, doubleFieldShape.width, doubleFieldShape.digits,
+                                   doubleFieldShape.exponentDigits, out);
                 benchmark::DoNotOptimize(out);
             });
         });
@@ -299,14 +299,14 @@ void registerAll(roots_bench::PeerRatioReporter& reporter) {
     registerFreeFormFields("freeFormF64.fixed.near40", valuesNear(40.0, 4), true);
     registerFreeFormFields("freeFormF64.exponent.near0.025", valuesNear(0.025, 5), false);
     reporter.compare("freeFormF64 fixed form over exponent form",
-                     "freeFormF64.fixed.near40/formatFreeFormField",
-                     "freeFormF64.exponent.near0.025/formatFreeFormField");
+                     "freeFormF64.fixed.near40/formatGeneralField",
+                     "freeFormF64.exponent.near0.025/formatGeneralField");
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    roots_bench::PeerRatioReporter reporter({"formatFixed", "formatFreeFormField"}, {"snprintf"});
+    roots_bench::PeerRatioReporter reporter({"formatFixed", "formatGeneralField"}, {"snprintf"});
     registerAll(reporter);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -177,11 +177,11 @@ void formatFreeForm(Float value, int w, int d, int e, char* out) {
 
 }  // namespace
 
-void formatFreeFormField(float value, int w, int d, int e, char* out) {
+void formatGeneralField(float value, int w, int d, int e, char* out) {
     formatFreeForm(value, w, d, e, out);
 }
 
-void formatFreeFormField(double value, int w, int d, int e, char* out) {
+void formatGeneralField(double value, int w, int d, int e, char* out) {
     formatFreeForm(value, w, d, e, out);
 }
 

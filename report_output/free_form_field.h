@@ -16,6 +16,7 @@ inline constexpr FreeFormFieldShape singleFieldShape{15, 7, 2};
 inline constexpr FreeFormFieldShape doubleFieldShape{24, 15, 3};
 inline constexpr int maxFreeFormFieldWidth = doubleFieldShape.width;
 
+// formatGeneralField, the free-form field itself (the general field of a list statement).
 // Writes exactly w characters to out: NaN, Infinity, the fixed form F(w-e-2).(d-k)
 // followed by e + 2 blanks, or the exponent form; a zero of either sign is written like
 // a positive zero in exponent form. The form is chosen from the value's digits to 9
@@ -23,7 +24,7 @@ inline constexpr int maxFreeFormFieldWidth = doubleFieldShape.width;
 //   1.0f, 15, 7, 2        -> "   1.000000    "
 //   3.0677194e-05f, 15, 7, 2 -> "  3.0677194E-05"
 //   -0.0f, 15, 7, 2       -> "  0.0000000E+00"
-void formatFreeFormField(float value, int w, int d, int e, char* out);
-void formatFreeFormField(double value, int w, int d, int e, char* out);
+void formatGeneralField(float value, int w, int d, int e, char* out);
+void formatGeneralField(double value, int w, int d, int e, char* out);
 
 }  // namespace zolvex::report_output

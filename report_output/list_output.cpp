@@ -57,7 +57,7 @@ class ListStatement {
             if (const Status status = startNewRecord(); !status.ok()) return status;
         }
         char field[maxFreeFormFieldWidth];
-        formatFreeFormField(value, shape.width, shape.digits, shape.exponentDigits, field);
+        formatGeneralField(value, shape.width, shape.digits, shape.exponentDigits, field);
         if (const Status status = appendCounted(field, shape.width); !status.ok()) return status;
         lastItemKind_ = ItemKind::number;
         atRecordStart_ = false;

@@ -18,15 +18,15 @@ namespace {
 
 std::string freeFormField(float value) {
     char out[singleFieldShape.width];
-    formatFreeFormField(value, singleFieldShape.width, singleFieldShape.digits,
-                        singleFieldShape.exponentDigits, out);
+    formatGeneralField(value, singleFieldShape.width, singleFieldShape.digits,
+                       singleFieldShape.exponentDigits, out);
     return std::string(out, sizeof out);
 }
 
 std::string freeFormField(double value) {
     char out[doubleFieldShape.width];
-    formatFreeFormField(value, doubleFieldShape.width, doubleFieldShape.digits,
-                        doubleFieldShape.exponentDigits, out);
+    formatGeneralField(value, doubleFieldShape.width, doubleFieldShape.digits,
+                       doubleFieldShape.exponentDigits, out);
     return std::string(out, sizeof out);
 }
 
@@ -141,7 +141,7 @@ TEST(FreeFormField, OtherShapesFollowTheSameRules) {
     };
     for (const Case& c : cases) {
         std::string field(std::size_t(c.w), '?');
-        formatFreeFormField(c.value, c.w, c.d, c.e, field.data());
+        formatGeneralField(c.value, c.w, c.d, c.e, field.data());
         EXPECT_EQ(field, c.field) << c.value << " " << c.w << " " << c.d << " " << c.e;
     }
 }

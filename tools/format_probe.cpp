@@ -123,9 +123,9 @@ bool answerList(std::span<const std::string_view> words, std::string& answer) {
     const FreeFormFieldShape shape = value.single ? singleFieldShape : doubleFieldShape;
     char field[maxFreeFormFieldWidth];
     if (value.single) {
-        formatFreeFormField(value.f32, shape.width, shape.digits, shape.exponentDigits, field);
+        formatGeneralField(value.f32, shape.width, shape.digits, shape.exponentDigits, field);
     } else {
-        formatFreeFormField(value.f64, shape.width, shape.digits, shape.exponentDigits, field);
+        formatGeneralField(value.f64, shape.width, shape.digits, shape.exponentDigits, field);
     }
     answer = quoted(std::string_view(field, static_cast<std::size_t>(shape.width)));
     return true;

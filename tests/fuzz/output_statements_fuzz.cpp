@@ -172,13 +172,13 @@ void fuzzList(const std::vector<OutputItem>& items) {
                 continue;
             case OutputItem::Kind::binary32:
                 field[15] = '#';
-                formatFreeFormField(item.binary32, 15, 7, 2, field);
+                formatGeneralField(item.binary32, 15, 7, 2, field);
                 check(field[15] == '#', "a free-form field stays in its w characters");
                 expected.append(field, 15);
                 break;
             case OutputItem::Kind::binary64:
                 field[24] = '#';
-                formatFreeFormField(item.binary64, 24, 15, 3, field);
+                formatGeneralField(item.binary64, 24, 15, 3, field);
                 check(field[24] == '#', "a free-form field stays in its w characters");
                 expected.append(field, 24);
                 break;
