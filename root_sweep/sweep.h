@@ -52,6 +52,12 @@ struct SweepPoint {
     RootErrors errors;
 };
 
+inline constexpr double binary32UnitRoundoff = 0x1p-24;
+inline constexpr double binary64UnitRoundoff = 0x1p-53;
+
+// The textbook small root's error is of order u b^2 / (2ac): this coefficient of b^2.
+double predictedGrowth(const SweepSettings& settings, double unitRoundoff);
+
 // What a format contributes to a figure of the sweep.
 struct FormatFacts {
     double unitRoundoff = 0;  // 2^-24, 2^-53

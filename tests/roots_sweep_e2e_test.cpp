@@ -106,7 +106,7 @@ TEST(RootsSweep, BadInputGetsItsMessageAndStatus) {
         {{"--per-decade", "2000000000"}, usageError, "roots-sweep: --per-decade 2000000000 makes "},
         {{"--per-decade"}, usageError, "roots-sweep: option '--per-decade' needs a value\n"},
         {{"--threads", "0"}, usageError, "roots-sweep: --threads must be from 1 to 4096\n"},
-        {{"--svg", "x.svg"}, usageError, "roots-sweep: unknown option '--svg'\n"},
+        {{"--plot"}, usageError, "roots-sweep: unknown option '--plot'\n"},
         {{"extra"}, usageError, "roots-sweep: unexpected argument 'extra'\n"},
         {{"--every-float=yes"}, usageError, "roots-sweep: option '--every-float' takes no value\n"},
         {{"--every-float", "--near-double"},
