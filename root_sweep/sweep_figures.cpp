@@ -36,12 +36,12 @@ struct SeriesLook {
     char glyph;
 };
 constexpr std::array<SeriesLook, seriesCount> sweepLooks = {{
-    {"binary32, textbook (\u2212b + \u221AD) / 2a", vermillion, LineStyle::solid,
+    {"binary32 (single), textbook (\u2212b + \u221AD) / 2a", vermillion, LineStyle::solid,
      MarkerShape::circle, '*'},
-    {"binary32, rearranged c / (a\u00B7x\u2082)", blue, LineStyle::dashed, MarkerShape::square,
-     'o'},
-    {"binary64, textbook", reddishPurple, LineStyle::dashDot, MarkerShape::triangle, '+'},
-    {"binary64, rearranged", bluishGreen, LineStyle::dotted, MarkerShape::diamond, 'x'},
+    {"binary32 (single), rearranged c / (a\u00B7x\u2082)", blue, LineStyle::dashed,
+     MarkerShape::square, 'o'},
+    {"binary64 (double), textbook", reddishPurple, LineStyle::dashDot, MarkerShape::triangle, '+'},
+    {"binary64 (double), rearranged", bluishGreen, LineStyle::dotted, MarkerShape::diamond, 'x'},
 }};
 
 // The series' colour mixed with the page's white: the lighter twin of a curve. 40% white

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
 #include <csignal>
 #include <cstdlib>
@@ -286,7 +287,13 @@ TEST(RootsSweep, SvgFileIsTheFigureOfTheSweep) {
         ASSERT_EQ(run.status, (ExitStatus{true, 0})) << run.errors;
         EXPECT_EQ(run.errors, "");
         EXPECT_EQ(scratch.names(), (std::set<std::string>{"data.tsv", "figure.svg"}));
-        EXPECT_EQ(readFile(scratch.path + "/figure.svg"), c.figure()) << c.arguments.front();
+        const std::string written = readFile(scratch.path + "/figure.svg"), drawn = c.figure();
+        const auto differ =
+            std::mismatch(written.begin(), written.end(), drawn.begin(), drawn.end());
+        EXPECT_TRUE(written == drawn)
+            << c.arguments.front() << ": the file differs from byte "
+            << (differ.first - written.begin())
+            << " on: " << written.substr(std::size_t(differ.first - written.begin()), 80);
     }
 }
 
