@@ -70,7 +70,8 @@ SweepResults computeSweep(const SweepSettings& settings, unsigned threads, Progr
         }
         if (done) done->fetch_add(end - piece * pointsPerPiece, std::memory_order_relaxed);
     });
-    if (indices.first <= 0 && indices.last >= 0) {
+    const bool reportsEquation = settings.a == 1 && settings.c == 1;
+    if (reportsEquation && indices.first <= 0 && indices.last >= 0) {
         results.reportPoint = std::size_t(-indices.first);
     }
     results.binary32 = formatFacts(results, binary32UnitRoundoff, Series::f32Textbook);

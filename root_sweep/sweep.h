@@ -71,7 +71,8 @@ struct FormatFacts {
 struct SweepResults {
     SweepSettings settings;
     std::vector<SweepPoint> points;  // in increasing b
-    // The index of b = 40, the report's point, when the range holds it.
+    // The index of b = 40 when the sweep solves the report's equation there: a = c = 1
+    // and the range holds 40 (x^2 + 40x + 1 = 0).
     std::optional<std::size_t> reportPoint;
     FormatFacts binary32, binary64;
     // Where each row of the terminal's table comes from: the point at 40 * 10^j.

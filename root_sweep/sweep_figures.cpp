@@ -85,10 +85,6 @@ std::string smallRootTitle(float a, float c) {
     return "Cancellation in the small root of " + equationText(a, c);
 }
 
-bool isReportsEquation(const SweepSettings& settings) {
-    return settings.a == 1 && settings.c == 1;
-}
-
 }  // namespace
 
 std::string equationText(float a, float c) {
@@ -125,7 +121,7 @@ Figure sweepFigure(const SweepResults& results) {
     }
     figure.guides = roundoffAndGrowth(settings);
     figure.plateau = zeroPlateau();
-    if (results.reportPoint && isReportsEquation(settings)) {
+    if (results.reportPoint) {
         const SweepPoint& point = results.points[*results.reportPoint];
         const RootErrors& errors = point.errors;
         const auto textbook = std::size_t(Series::f32Textbook);

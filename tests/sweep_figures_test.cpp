@@ -10,6 +10,7 @@
 #include <string>
 
 #include "root_comparison/root_comparison.h"
+#include "root_sweep/sweep_tables.h"
 #include "tests/support/expected_report.h"
 
 namespace root_sweep {
@@ -46,7 +47,8 @@ TEST(SweepFigure, ReportPointIsLabelledAsTheReportPrintsIt) {
     EXPECT_NEAR(std::fabs(mark.y) / std::stod(printed), 1, 1e-3);
 }
 
-// The label speaks of roots' report: only its equation, x^2 + 40x + 1 = 0, gets it.
+// The label speaks of roots' report: only its equation, x^2 + 40x + 1 = 0, gets it,
+// in the figure and in the table's last line.
 TEST(SweepFigure, OnlyTheReportsEquationIsLabelled) {
     const struct {
         float a, c, from, to;
@@ -59,7 +61,12 @@ TEST(SweepFigure, OnlyTheReportsEquationIsLabelled) {
         SweepSettings settings;
         settings.a = c.a, settings.c = c.c, settings.from = c.from, settings.to = c.to;
         settings.perDecade = 8;
-        EXPECT_EQ(sweepFigure(computeSweep(settings, 1)).annotations.size(), c.labels)
+        const SweepResults results = computeSweep(settings, 1);
+        EXPECT_EQ(sweepFigure(results).annotations.size(), c.labels)
+            << "a = " << c.a << ", c = " << c.c << ", b from " << c.from << " to " << c.to;
+        EXPECT_EQ(sweepTable(results).find("At b = 40, the equation of roots' report") !=
+                      std::string::npos,
+                  c.labels == 1)
             << "a = " << c.a << ", c = " << c.c << ", b from " << c.from << " to " << c.to;
     }
 }
