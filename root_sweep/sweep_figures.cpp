@@ -210,7 +210,7 @@ Figure nearDoubleFigure(const NearDoubleResults& results) {
         {"unit roundoff u: 2\u207B\u00B2\u2074 and 2\u207B\u2075\u00B3", u32, 0, guideGrey,
          LineStyle::solid, '-'},
         {"", u64, 0, guideGrey, LineStyle::solid, '-'},
-        {"predicted growth u/\u221A(8\u00B7\u03B4)", u32 / std::sqrt(8.0), -0.5, guideGrey,
+        {"predicted error u/\u221A(8\u00B7\u03B4)", u32 / std::sqrt(8.0), -0.5, guideGrey,
          LineStyle::dashed, '\\'},
         {"", u64 / std::sqrt(8.0), -0.5, guideGrey, LineStyle::dashed, '\\'},
     };
