@@ -33,14 +33,17 @@ install: program
 
 # build/packages: roots_VERSION_amd64.deb (roots and roots-sweep, which needs MPFR:
 # libmpfr-dev), roots-dbgsym_VERSION_amd64.deb, and
-# roots-VERSION-win32.zip from the cross build, with their SHA256SUMS, and nothing else.
+# roots-VERSION-win32.zip from the cross build (with the figure that the native
+# roots-sweep draws), with their SHA256SUMS, and nothing else.
 # The same commit gives the same bytes: cpack runs with the usual umask (the packages'
 # folders and a Debian package's members get what it leaves), and the sums are listed in
 # the C locale's order of names.
 package: check-package-tools program windows
 	@# A folder configured before MPFR was installed finds it now.
 	cmake -S . -B $(BUILD_DIR) >/dev/null
-	cmake --build $(BUILD_DIR) --target installed_programs
+	cmake --build $(BUILD_DIR) --target installed_programs default_figure
+	@# The zip carries the default sweep's figure, which only the native roots-sweep draws.
+	cmake -S . -B build-windows -DROOTS_DEFAULT_FIGURE=$(abspath $(BUILD_DIR))/cancellation.svg >/dev/null
 	@command -v strip-nondeterminism >/dev/null 2>&1 || { echo "roots: strip-nondeterminism, which makes the zip the same wherever it is packed, is missing; install it with:" >&2; echo "    apt-get install strip-nondeterminism" >&2; exit 1; }
 	rm -rf $(BUILD_DIR)/packages
 	umask 022 && cpack --config $(BUILD_DIR)/CPackConfig.cmake -B $(BUILD_DIR)/packages

@@ -38,6 +38,18 @@ if(WIN32)
     configure_file(${PROJECT_SOURCE_DIR}/doc/windows-readme.txt.in
         ${PROJECT_BINARY_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
     install(FILES ${PROJECT_BINARY_DIR}/README.txt DESTINATION .)
+    # The default sweep's figure, so that a student on Windows sees it too. Only the
+    # native roots-sweep draws it (the cross build has no MPFR): make package draws it
+    # there and names it here. Without it the zip is not made, rather than made without.
+    set(ROOTS_DEFAULT_FIGURE "" CACHE FILEPATH
+        "cancellation.svg as the native build's roots-sweep draws it, for the zip")
+    if(ROOTS_DEFAULT_FIGURE)
+        install(FILES ${ROOTS_DEFAULT_FIGURE} DESTINATION . RENAME cancellation.svg)
+    else()
+        install(CODE "message(FATAL_ERROR \"The zip carries cancellation.svg, which the \"
+            \"native roots-sweep draws: make package draws it and passes it as \"
+            \"-DROOTS_DEFAULT_FIGURE=build/cancellation.svg\")")
+    endif()
     set(CPACK_GENERATOR ZIP)
     set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/normalize_zip.cmake)
 else()
@@ -105,6 +117,13 @@ else()
             endif()")
         configure_file(${PROJECT_SOURCE_DIR}/doc/roots-sweep.1.in
             ${PROJECT_BINARY_DIR}/roots-sweep.1 @ONLY)
+        # The default sweep's figure, for the Windows zip (make package), drawn by the
+        # program that is packaged beside it.
+        add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/cancellation.svg
+            COMMAND sh -c "exec \"$0\" --svg \"$1\" >/dev/null" $<TARGET_FILE:roots-sweep>
+                ${PROJECT_BINARY_DIR}/cancellation.svg
+            DEPENDS roots-sweep VERBATIM)
+        add_custom_target(default_figure DEPENDS ${PROJECT_BINARY_DIR}/cancellation.svg)
         install(FILES ${PROJECT_BINARY_DIR}/roots-sweep.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
         list(APPEND compressed_texts roots-sweep.1)
     endif()

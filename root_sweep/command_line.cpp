@@ -153,6 +153,9 @@ CommandLine parseCommandLine(const std::vector<std::string>& words, unsigned cor
         } else if (option == "--tsv") {
             line.tsvPath = valueOf(option, attached, arguments);
             if (line.tsvPath->empty()) throw UsageError("--tsv needs a file name");
+        } else if (option == "--svg") {
+            line.svgPath = valueOf(option, attached, arguments);
+            if (line.svgPath->empty()) throw UsageError("--svg needs a file name");
         } else {
             throw UsageError("unknown option '" + option + "'");
         }
@@ -165,6 +168,10 @@ CommandLine parseCommandLine(const std::vector<std::string>& words, unsigned cor
         }
     }
     if (line.help || line.version) return line;
+    // Two files renamed into one place: the second would replace the first.
+    if (line.tsvPath && line.svgPath && *line.tsvPath == *line.svgPath) {
+        throw UsageError("--tsv and --svg name the same file, " + *line.tsvPath);
+    }
 
     if (a) line.sweep.a = line.nearDouble.a = parseCoefficient("--a", *a);
     if (c) line.sweep.c = line.nearDouble.c = parseCoefficient("--c", *c);
@@ -211,13 +218,19 @@ c / (a x2), in binary32 and binary64, against the correctly rounded root.
                        --from to --to (default 1e-15 to 1e-1; c = 2 unless --a or
                        --c is given): the discriminant cancels there
   --tsv FILE         write the data to FILE, tab-separated, one row per point
+  --svg FILE         draw the figure of the sweep to FILE, an SVG document: the
+                       relative errors over b (over delta with --near-double);
+                       with --every-float the largest and the median of each bin
   --threads N        use N threads (default: every core); the results are the
                        same for any N
   --help             show this help and exit
   --version          show the version and exit
 
-Exit status: 0 on success, 1 when the TSV file cannot be written, 2 on a usage
-error. See roots-sweep(1) for the columns of the TSV files.
+On a terminal the table is followed by a text plot of the same figure, as wide as
+the terminal; a file or a pipe gets the table alone.
+
+Exit status: 0 on success, 1 when the TSV or SVG file cannot be written, 2 on a
+usage error. See roots-sweep(1) for the columns of the TSV files.
 )";
 }
 

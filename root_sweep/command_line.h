@@ -20,7 +20,8 @@ struct CommandLine {
     SweepSettings sweep;            // sampled and --every-float
     NearDoubleSettings nearDouble;  // --near-double
     std::optional<std::string> tsvPath;
-    unsigned threads = 1;  // every core unless --threads
+    std::optional<std::string> svgPath;  // the sweep's figure
+    unsigned threads = 1;                // every core unless --threads
     bool help = false, version = false;
 };
 

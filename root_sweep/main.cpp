@@ -1,8 +1,9 @@
 // roots-sweep: the lesson of roots over a range of equations. Reads the command line,
-// computes the sweep on every core, shows its table and writes its TSV file.
+// computes the sweep on every core, shows its table (and on a terminal its text plot),
+// and writes its TSV file and its figure.
 //
-// Exit status: 0 on success, 1 when the TSV file cannot be written (nothing is left
-// behind), 2 on a usage error (nothing is computed or written).
+// Exit status: 0 on success, 1 when the TSV or SVG file cannot be written (nothing is
+// left behind), 2 on a usage error (nothing is computed or written).
 #include <cstdio>
 #include <memory>
 #include <new>
@@ -14,13 +15,17 @@
 #include "progress_line/progress_line.h"
 #include "root_sweep/command_line.h"
 #include "root_sweep/every_float.h"
+#include "root_sweep/figure/svg_figure.h"
+#include "root_sweep/figure/text_plot.h"
 #include "root_sweep/mpfr_number.h"
 #include "root_sweep/near_double.h"
 #include "root_sweep/output_file.h"
 #include "root_sweep/sweep.h"
+#include "root_sweep/sweep_figures.h"
 #include "root_sweep/sweep_grid.h"
 #include "root_sweep/sweep_tables.h"
 #include "root_sweep/sweep_tsv.h"
+#include "root_sweep/terminal_width.h"
 
 namespace {
 
@@ -31,6 +36,10 @@ constexpr int outputErrorStatus = 1;
 
 // A sweep of at least this many values shows its progress on a terminal.
 constexpr std::uint64_t longSweep = 100000;
+
+// The text plot's plane, in lines: fine enough to show the slopes, short enough to
+// see whole on a usual terminal with its axis and legend.
+constexpr int plotRows = 20;
 
 void writeOut(const std::string& text) {
     std::fwrite(text.data(), 1, text.size(), stdout);
@@ -54,9 +63,10 @@ auto withProgress(std::uint64_t total, Compute compute) {
     return compute(&done);
 }
 
-// The table, and the TSV text when asked for.
+// The table, the TSV text when asked for, and the figure.
 struct Output {
     std::string table, tsv;
+    figure::Figure figure;
 };
 
 Output run(const CommandLine& line) {
@@ -66,21 +76,37 @@ Output run(const CommandLine& line) {
             const std::uint64_t total = SweepGrid(s.perDecade).sampleIndices(s.from, s.to).size();
             const SweepResults results = withProgress(
                 total, [&](ProgressCounter* done) { return computeSweep(s, line.threads, done); });
-            return {sweepTable(results), line.tsvPath ? sweepTsv(results) : ""};
+            return {sweepTable(results), line.tsvPath ? sweepTsv(results) : "",
+                    sweepFigure(results)};
         }
         case SweepMode::everyFloat: {
             const SweepSettings& s = line.sweep;
             const EveryFloatResults results = withProgress(
                 binary32ValuesBetween(s.from, s.to),
                 [&](ProgressCounter* done) { return computeEveryFloat(s, line.threads, done); });
-            return {everyFloatTable(results), line.tsvPath ? everyFloatTsv(results) : ""};
+            return {everyFloatTable(results), line.tsvPath ? everyFloatTsv(results) : "",
+                    everyFloatFigure(results)};
         }
         case SweepMode::nearDouble: {
             const NearDoubleResults results = computeNearDouble(line.nearDouble, line.threads);
-            return {nearDoubleTable(results), line.tsvPath ? nearDoubleTsv(results) : ""};
+            return {nearDoubleTable(results), line.tsvPath ? nearDoubleTsv(results) : "",
+                    nearDoubleFigure(results)};
         }
     }
     return {};
+}
+
+// After the table on a terminal wide enough for it: the figure's text plot.
+void showTextPlot(const figure::Figure& figure) {
+    const std::optional<int> columns = standardOutputColumns();
+    if (!columns || *columns < figure::minimumPlotColumns) return;
+    writeOut("\n" + figure::textPlot(figure, *columns, plotRows));
+}
+
+void writeFile(OutputFile* file, const std::string& text) {
+    if (!file) return;
+    file->write(text);
+    file->commit();
 }
 
 int runSweep(const std::vector<std::string>& arguments) {
@@ -94,16 +120,16 @@ int runSweep(const std::vector<std::string>& arguments) {
     if (line.help) return writeOut(helpText()), 0;
     if (line.version) return writeOut(versionText()), 0;
     try {
-        // The file is made before the sweep, so that a name that cannot be written is
+        // The files are made before the sweep, so that a name that cannot be written is
         // reported at once.
-        std::unique_ptr<OutputFile> tsv;
+        std::unique_ptr<OutputFile> tsv, svg;
         if (line.tsvPath) tsv = std::make_unique<OutputFile>(*line.tsvPath);
+        if (line.svgPath) svg = std::make_unique<OutputFile>(*line.svgPath);
         const Output output = run(line);
         writeOut(output.table);
-        if (tsv) {
-            tsv->write(output.tsv);
-            tsv->commit();
-        }
+        showTextPlot(output.figure);
+        writeFile(tsv.get(), output.tsv);
+        writeFile(svg.get(), svg ? figure::svg(output.figure) : "");
     } catch (const OutputError& error) {
         return complain(error.what(), outputErrorStatus);
     } catch (const std::bad_alloc&) {

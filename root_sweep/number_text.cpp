@@ -52,6 +52,16 @@ std::string fixed(double value, int fractionDigits) {
     return text;
 }
 
+// fixed() writes a value that rounds to 0 without its sign.
+std::string compactFixed(double value, int places) {
+    std::string text = fixed(value, places);
+    if (text.find('.') != std::string::npos) {
+        text.erase(text.find_last_not_of('0') + 1);
+        if (text.back() == '.') text.pop_back();
+    }
+    return text;
+}
+
 std::string shortest(double value) {
     if (!std::isfinite(value)) return special(value);
     char text[32];

@@ -12,24 +12,33 @@
 namespace root_sweep {
 namespace {
 
-// The temporary file's name, for the signal handler: a fixed buffer, set before the
-// handlers are installed and cleared before the name is freed.
-char pendingRemoval[4096];
-volatile std::sig_atomic_t removalPending = 0;
+// The temporary files' names, for the signal handler: one fixed buffer for each file
+// that may be open at once (the data and the figure), filled before its flag is set and
+// its flag cleared before the name is freed.
+constexpr int removalSlots = 4;
+char pendingRemoval[removalSlots][4096];
+volatile std::sig_atomic_t removalPending[removalSlots] = {};
 
 constexpr int removalSignals[] = {SIGINT, SIGHUP, SIGTERM};
 
 // Async-signal-safe: unlink, then the signal's default action.
 extern "C" void removeAndRaise(int signalNumber) {
-    if (removalPending) unlink(pendingRemoval);
+    for (int slot = 0; slot < removalSlots; ++slot) {
+        if (removalPending[slot]) unlink(pendingRemoval[slot]);
+    }
     std::signal(signalNumber, SIG_DFL);
     raise(signalNumber);
 }
 
-void removeOnSignals(const std::string& name) {
-    if (name.size() >= sizeof pendingRemoval) return;
-    std::memcpy(pendingRemoval, name.c_str(), name.size() + 1);
-    removalPending = 1;
+// The slot the name takes, or -1 when none is free (the file is then removed on every
+// way out but a signal). Called with the removal signals held.
+int removeOnSignals(const std::string& name) {
+    if (name.size() >= sizeof pendingRemoval[0]) return -1;
+    int slot = 0;
+    while (slot < removalSlots && removalPending[slot]) ++slot;
+    if (slot == removalSlots) return -1;
+    std::memcpy(pendingRemoval[slot], name.c_str(), name.size() + 1);
+    removalPending[slot] = 1;
     for (const int signalNumber : removalSignals) {
         struct sigaction action {};
         action.sa_handler = removeAndRaise;
@@ -39,10 +48,11 @@ void removeOnSignals(const std::string& name) {
         sigaction(signalNumber, nullptr, &previous);
         if (previous.sa_handler != SIG_IGN) sigaction(signalNumber, &action, nullptr);
     }
+    return slot;
 }
 
-void stopRemovingOnSignals() {
-    removalPending = 0;
+void stopRemovingOnSignals(int slot) {
+    if (slot >= 0) removalPending[slot] = 0;
 }
 
 std::string errorText(int code) {
@@ -87,7 +97,7 @@ OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
     const int code = errno;
     if (descriptor_ >= 0) {
         temporary_ = name;
-        removeOnSignals(temporary_);
+        removalSlot_ = removeOnSignals(temporary_);
     }
     sigprocmask(SIG_SETMASK, &previous, nullptr);
     if (descriptor_ < 0) fail(errorText(code));
@@ -101,7 +111,7 @@ OutputFile::~OutputFile() {
     if (descriptor_ >= 0) close(descriptor_);
     if (!temporary_.empty()) {
         unlink(temporary_.c_str());
-        stopRemovingOnSignals();
+        stopRemovingOnSignals(removalSlot_);
     }
 }
 
@@ -127,7 +137,7 @@ void OutputFile::commit() {
     if (result != 0) fail(errorText(errno));
     if (rename(temporary_.c_str(), resolved(path_).c_str()) != 0) fail(errorText(errno));
     temporary_.clear();
-    stopRemovingOnSignals();
+    stopRemovingOnSignals(removalSlot_);
 }
 
 void OutputFile::fail(const std::string& what) {

@@ -38,6 +38,7 @@ class OutputFile {
     std::string path_;       // the name the user gave
     std::string temporary_;  // empty when writing `path_` directly
     int descriptor_ = -1;
+    int removalSlot_ = -1;  // where the signal handler finds the temporary name
 };
 
 }  // namespace root_sweep

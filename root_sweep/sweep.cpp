@@ -17,8 +17,7 @@ constexpr std::uint64_t pointsPerPiece = 4096;
 FormatFacts formatFacts(const SweepResults& results, double unitRoundoff, Series textbook) {
     FormatFacts facts;
     facts.unitRoundoff = unitRoundoff;
-    const double a = results.settings.a, c = results.settings.c;
-    facts.predictedGrowth = unitRoundoff / (2 * std::fabs(a * c));
+    facts.predictedGrowth = predictedGrowth(results.settings, unitRoundoff);
     for (auto point = results.points.rbegin(); point != results.points.rend(); ++point) {
         if (point->errors.smallRoot[std::size_t(textbook)] != 0) break;
         facts.zeroPlateauFrom = point->b;
@@ -27,6 +26,10 @@ FormatFacts formatFacts(const SweepResults& results, double unitRoundoff, Series
 }
 
 }  // namespace
+
+double predictedGrowth(const SweepSettings& settings, double unitRoundoff) {
+    return unitRoundoff / (2 * std::fabs(double(settings.a) * settings.c));
+}
 
 RootErrors rootErrors(float a, float b, float c, const ReferenceRoot& reference) {
     const QuadraticRoots<float> single = quadraticRoots(a, b, c);
@@ -67,11 +70,12 @@ SweepResults computeSweep(const SweepSettings& settings, unsigned threads, Progr
         }
         if (done) done->fetch_add(end - piece * pointsPerPiece, std::memory_order_relaxed);
     });
-    if (indices.first <= 0 && indices.last >= 0) {
+    const bool reportsEquation = settings.a == 1 && settings.c == 1;
+    if (reportsEquation && indices.first <= 0 && indices.last >= 0) {
         results.reportPoint = std::size_t(-indices.first);
     }
-    results.binary32 = formatFacts(results, std::ldexp(1.0, -24), Series::f32Textbook);
-    results.binary64 = formatFacts(results, std::ldexp(1.0, -53), Series::f64Textbook);
+    results.binary32 = formatFacts(results, binary32UnitRoundoff, Series::f32Textbook);
+    results.binary64 = formatFacts(results, binary64UnitRoundoff, Series::f64Textbook);
     return results;
 }
 

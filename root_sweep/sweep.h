@@ -52,6 +52,12 @@ struct SweepPoint {
     RootErrors errors;
 };
 
+inline constexpr double binary32UnitRoundoff = 0x1p-24;
+inline constexpr double binary64UnitRoundoff = 0x1p-53;
+
+// The textbook small root's error is of order u b^2 / (2ac): this coefficient of b^2.
+double predictedGrowth(const SweepSettings& settings, double unitRoundoff);
+
 // What a format contributes to a figure of the sweep.
 struct FormatFacts {
     double unitRoundoff = 0;  // 2^-24, 2^-53
@@ -65,7 +71,8 @@ struct FormatFacts {
 struct SweepResults {
     SweepSettings settings;
     std::vector<SweepPoint> points;  // in increasing b
-    // The index of b = 40, the report's point, when the range holds it.
+    // The index of b = 40 when the sweep solves the report's equation there: a = c = 1
+    // and the range holds 40 (x^2 + 40x + 1 = 0).
     std::optional<std::size_t> reportPoint;
     FormatFacts binary32, binary64;
     // Where each row of the terminal's table comes from: the point at 40 * 10^j.

@@ -5,15 +5,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <bit>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "root_sweep/figure/svg_figure.h"
 #include "root_sweep/sweep.h"
+#include "root_sweep/sweep_figures.h"
 #include "root_sweep/sweep_tsv.h"
 #include "tests/support/pipe.h"
 #include "tests/support/pty_session.h"
@@ -75,7 +80,7 @@ TEST(RootsSweep, BadInputGetsItsMessageAndStatus) {
     const struct {
         std::vector<std::string> arguments;
         int status;
-        const char* message;
+        std::string message;
     } cases[] = {
         {{"--from", "abc"}, usageError, "roots-sweep: --from: 'abc' is not a number\n"},
         {{"--to=1e10x"}, usageError, "roots-sweep: --to: '1e10x' is not a number\n"},
@@ -106,7 +111,7 @@ TEST(RootsSweep, BadInputGetsItsMessageAndStatus) {
         {{"--per-decade", "2000000000"}, usageError, "roots-sweep: --per-decade 2000000000 makes "},
         {{"--per-decade"}, usageError, "roots-sweep: option '--per-decade' needs a value\n"},
         {{"--threads", "0"}, usageError, "roots-sweep: --threads must be from 1 to 4096\n"},
-        {{"--svg", "x.svg"}, usageError, "roots-sweep: unknown option '--svg'\n"},
+        {{"--plot"}, usageError, "roots-sweep: unknown option '--plot'\n"},
         {{"extra"}, usageError, "roots-sweep: unexpected argument 'extra'\n"},
         {{"--every-float=yes"}, usageError, "roots-sweep: option '--every-float' takes no value\n"},
         {{"--every-float", "--near-double"},
@@ -123,6 +128,17 @@ TEST(RootsSweep, BadInputGetsItsMessageAndStatus) {
          outputError,
          "roots-sweep: cannot write "},
         {{"--tsv", scratch.path}, outputError, "roots-sweep: cannot write "},
+        {{"--svg="}, usageError, "roots-sweep: --svg needs a file name\n"},
+        {{"--svg", kept, "--to", "2"}, usageError, "roots-sweep: --from (3) must be below"},
+        {{"--tsv", kept, "--svg", kept},
+         usageError,
+         "roots-sweep: --tsv and --svg name the same file, " + kept + "\n"},
+        {{"--svg", scratch.path + "/no/such/folder.svg"},
+         outputError,
+         "roots-sweep: cannot write "},
+        {{"--tsv", scratch.path + "/new.tsv", "--svg", scratch.path},
+         outputError,
+         "roots-sweep: cannot write "},
     };
     for (const auto& c : cases) {
         const SweepRun run = runSweep(c.arguments);
@@ -241,6 +257,77 @@ TEST(RootsSweep, EverySweepWritesItsOwnHeader) {
     }
 }
 
+// Each sweep's figure, as the program writes it, is the figure of the sweep computed
+// here, byte for byte, and beside it the data; nothing else is left in the folder.
+TEST(RootsSweep, SvgFileIsTheFigureOfTheSweep) {
+    using namespace root_sweep;
+    SweepSettings sampled;
+    sampled.from = 20, sampled.to = 2e8, sampled.perDecade = 16;
+    SweepSettings bins;
+    bins.from = 39, bins.to = 41;
+    NearDoubleSettings near;
+    near.from = 1e-6;
+    const struct {
+        std::vector<std::string> arguments;
+        std::function<std::string()> figure;
+    } cases[] = {
+        {{"--from=20", "--to", "2e8", "--per-decade", "16"},
+         [&] { return figure::svg(sweepFigure(computeSweep(sampled, 1))); }},
+        {{"--every-float", "--from", "39", "--to", "41"},
+         [&] { return figure::svg(everyFloatFigure(computeEveryFloat(bins, 1))); }},
+        {{"--near-double", "--from", "1e-6"},
+         [&] { return figure::svg(nearDoubleFigure(computeNearDouble(near, 1))); }},
+    };
+    for (const auto& c : cases) {
+        ScratchFolder scratch;
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {"--svg", scratch.path + "/figure.svg", "--tsv",
+                                           scratch.path + "/data.tsv"});
+        const SweepRun run = runSweep(arguments);
+        ASSERT_EQ(run.status, (ExitStatus{true, 0})) << run.errors;
+        EXPECT_EQ(run.errors, "");
+        EXPECT_EQ(scratch.names(), (std::set<std::string>{"data.tsv", "figure.svg"}));
+        const std::string written = readFile(scratch.path + "/figure.svg"), drawn = c.figure();
+        const auto differ =
+            std::mismatch(written.begin(), written.end(), drawn.begin(), drawn.end());
+        EXPECT_TRUE(written == drawn)
+            << c.arguments.front() << ": the file differs from byte "
+            << (differ.first - written.begin())
+            << " on: " << written.substr(std::size_t(differ.first - written.begin()), 80);
+    }
+}
+
+// An interrupt in the middle of a long sweep leaves neither file, nor an older one
+// changed: both temporary files go.
+TEST(RootsSweep, InterruptedSweepLeavesNoFile) {
+    ScratchFolder scratch;
+    const std::string older = scratch.path + "/figure.svg";
+    std::ofstream(older) << "an older figure\n";
+    PtyOptions options;
+    options.arguments = {"--every-float",
+                         "--from",
+                         "3",
+                         "--to",
+                         "1e8",
+                         "--threads",
+                         "1",
+                         "--svg",
+                         older,
+                         "--tsv",
+                         scratch.path + "/data.tsv"};
+    PtySession session(program, options);
+    ASSERT_TRUE(session.started()) << session.failure();
+    // The progress line is drawn once the sweep runs, after both files are made.
+    ASSERT_TRUE(session.waitForScreen(" values", 60s)) << session.screen();
+    EXPECT_EQ(scratch.names().size(), 3u);
+    session.sendSignal(SIGINT);
+    const auto status = session.waitForExit(60s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, (ExitStatus{false, SIGINT}));
+    EXPECT_EQ(scratch.names(), (std::set<std::string>{"figure.svg"}));
+    EXPECT_EQ(readFile(older), "an older figure\n");
+}
+
 // On a terminal: the table one row a decade, with b = 40's line; a long sweep shows its
 // progress line first and erases it before the table.
 TEST(RootsSweep, TableAndProgressLineOnATerminal) {
@@ -276,6 +363,61 @@ TEST(RootsSweep, TableAndProgressLineOnATerminal) {
     EXPECT_NE(rows.find("At b = 40, the equation of roots' report: x1a = -2.50148773e-02"),
               std::string::npos)
         << rows;
+}
+
+std::vector<std::string> screenLines(const std::string& screen) {
+    std::vector<std::string> lines;
+    for (std::size_t start = 0; start < screen.size();) {
+        const std::size_t end = std::min(screen.find("\r\n", start), screen.size());
+        lines.push_back(screen.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+// After the table, the figure as text, as wide as the terminal: its x axis runs to the
+// last column, and no line is wider. A terminal too narrow for a plot gets the table.
+TEST(RootsSweep, TextPlotFitsTheTerminal) {
+    const std::string tableEnd = "At b = 40, the equation of roots' report";
+    for (const unsigned short columns : {60, 132, 39}) {
+        PtyOptions options;
+        options.columns = columns;
+        PtySession session(program, options);
+        ASSERT_TRUE(session.started()) << session.failure();
+        ASSERT_TRUE(session.waitForExit(60s).has_value());
+        const std::string& screen = session.screen();
+        const std::size_t plot = screen.find("Cancellation in the small root of x^2 + bx + 1 = 0");
+        if (columns < 40) {
+            EXPECT_EQ(plot, std::string::npos) << screen;
+            continue;
+        }
+        ASSERT_NE(plot, std::string::npos) << screen;
+        EXPECT_LT(screen.find(tableEnd), plot);
+        const std::vector<std::string> lines = screenLines(screen.substr(plot));
+        std::size_t axes = 0;  // "      ++-----+---...": the x axis, from the corner
+        for (const std::string& line : lines) {
+            EXPECT_LE(line.size(), columns) << line;
+            const std::size_t corner = line.find_first_not_of(' ');
+            if (corner != std::string::npos && line.compare(corner, 2, "++") == 0 &&
+                line.find_first_not_of("+-", corner) == std::string::npos) {
+                EXPECT_EQ(line.size(), columns) << line;
+                ++axes;
+            }
+        }
+        EXPECT_EQ(axes, 1u) << screen.substr(plot);
+        EXPECT_NE(screen.find("  @ roots at b = 40: 3.0677194E-05\r\n", plot), std::string::npos);
+        EXPECT_NE(screen.find("  = small root computed as 0 (100% error)\r\n", plot),
+                  std::string::npos);
+    }
+}
+
+// A pipe or a file gets the table alone, which ends with b = 40's line.
+TEST(RootsSweep, PipeGetsTheTableAlone) {
+    const SweepRun run = runSweep({});
+    EXPECT_EQ(run.status, (ExitStatus{true, 0}));
+    const std::size_t last = run.output.rfind("At b = 40, the equation of roots' report");
+    ASSERT_NE(last, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find('\n', last), run.output.size() - 1) << run.output;
 }
 
 // Standard error that is no terminal gets no progress line.

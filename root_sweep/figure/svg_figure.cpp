@@ -5,10 +5,10 @@
 #include <string_view>
 
 #include "root_sweep/figure/decade_ticks.h"
-#include "root_sweep/figure/number_text.h"
 #include "root_sweep/figure/svg_layout.h"
 #include "root_sweep/figure/svg_markup.h"
 #include "root_sweep/figure/xml_text.h"
+#include "root_sweep/number_text.h"
 
 namespace root_sweep::figure {
 
@@ -35,9 +35,10 @@ void writeHeader(std::string& out, const Figure& figure, const SvgLayout& layout
     SvgElement(out, "svg")
         .raw("xmlns", "http://www.w3.org/2000/svg")
         .raw("version", "1.1")
-        .raw("width", fixedText(layout.printedWidthMillimetres, 1) + "mm")
-        .raw("height", fixedText(printedHeight, 1) + "mm")
-        .raw("viewBox", "0 0 " + fixedText(layout.width, 2) + ' ' + fixedText(layout.height, 2))
+        .raw("width", compactFixed(layout.printedWidthMillimetres, 1) + "mm")
+        .raw("height", compactFixed(printedHeight, 1) + "mm")
+        .raw("viewBox",
+             "0 0 " + compactFixed(layout.width, 2) + ' ' + compactFixed(layout.height, 2))
         .raw("font-family", "sans-serif")
         .open();
     SvgElement(out, "title").enclose(figure.title);
@@ -115,11 +116,11 @@ void writeFrame(std::string& out, const SvgLayout& layout) {
         .number("width", layout.plot.width)
         .number("height", layout.plot.height)
         .raw("data-x-scale", "log")
-        .raw("data-x-min", shortestText(layout.xRange.low))
-        .raw("data-x-max", shortestText(layout.xRange.high))
+        .raw("data-x-min", shortest(layout.xRange.low))
+        .raw("data-x-max", shortest(layout.xRange.high))
         .raw("data-y-scale", "log")
-        .raw("data-y-min", shortestText(layout.yRange.low))
-        .raw("data-y-max", shortestText(layout.yRange.high))
+        .raw("data-y-min", shortest(layout.yRange.low))
+        .raw("data-y-max", shortest(layout.yRange.high))
         .raw("fill", "none")
         .raw("stroke", frameColor)
         .number("stroke-width", 1.2)
@@ -154,7 +155,7 @@ void writeSeries(std::string& out, const Series& series, std::size_t index,
         const double x = layout.pageX(point.x);
         if (placement == Placement::exactFloor) {
             rug += 'M' + coordinates(x, laneY - layout.laneHeight / 2 + 1.5) + 'V' +
-                   fixedText(laneY + layout.laneHeight / 2 - 1.5, 2);
+                   compactFixed(laneY + layout.laneHeight / 2 - 1.5, 2);
             continue;
         }
         const double y = *layout.pageY(index, point);
@@ -213,7 +214,7 @@ void writeExactBand(std::string& out, const Figure& figure, const SvgLayout& lay
 }
 
 void writeXAxis(std::string& out, const Figure& figure, const SvgLayout& layout) {
-    out += "<g id=\"x-axis\" font-size=\"" + fixedText(font::tickLabel, 2) + "\">\n";
+    out += "<g id=\"x-axis\" font-size=\"" + compactFixed(font::tickLabel, 2) + "\">\n";
     const double y = layout.axisBottom;
     const auto ticks = powerTicks(layout.xRange, 10, maxLabels(layout.plot.width / 1.6));
     for (const Tick& tick : ticks) {
@@ -244,14 +245,15 @@ void writeXAxis(std::string& out, const Figure& figure, const SvgLayout& layout)
 
 void uprightTitle(std::string& out, double x, double y, std::string_view title) {
     SvgElement(out, "text")
-        .raw("transform", "translate(" + fixedText(x, 2) + ',' + fixedText(y, 2) + ") rotate(-90)")
+        .raw("transform",
+             "translate(" + compactFixed(x, 2) + ',' + compactFixed(y, 2) + ") rotate(-90)")
         .raw("text-anchor", "middle")
         .number("font-size", font::axisTitle)
         .enclose(title);
 }
 
 void writeYAxis(std::string& out, const Figure& figure, const SvgLayout& layout) {
-    out += "<g id=\"y-axis\" font-size=\"" + fixedText(font::tickLabel, 2) + "\">\n";
+    out += "<g id=\"y-axis\" font-size=\"" + compactFixed(font::tickLabel, 2) + "\">\n";
     const double x = layout.plot.left;
     for (const Tick& tick : powerTicks(layout.yRange, 10, maxLabels(layout.plot.height))) {
         const double y = layout.yScale.position(powerOfTen(tick.exponent));
@@ -268,7 +270,7 @@ void writeYAxis(std::string& out, const Figure& figure, const SvgLayout& layout)
 void writeSecondScale(std::string& out, const Figure& figure, const SvgLayout& layout) {
     if (figure.secondScale == SecondScale::none) return;
     const bool digits = figure.secondScale == SecondScale::correctDigits;
-    out += "<g id=\"second-scale\" font-size=\"" + fixedText(font::tickLabel, 2) + "\">\n";
+    out += "<g id=\"second-scale\" font-size=\"" + compactFixed(font::tickLabel, 2) + "\">\n";
     const double x = layout.plot.right();
     const int base = digits ? 10 : 2;
     for (const Tick& tick : powerTicks(layout.yRange, base, maxLabels(layout.plot.height))) {
@@ -337,7 +339,7 @@ void writeAnnotation(std::string& out, const Figure& figure, std::size_t index,
 }
 
 void writeLegend(std::string& out, const Figure& figure, const SvgLayout& layout) {
-    out += "<g id=\"legend\" font-size=\"" + fixedText(font::legend, 2) + "\">\n";
+    out += "<g id=\"legend\" font-size=\"" + compactFixed(font::legend, 2) + "\">\n";
     std::size_t entry = 0;
     const auto place = [&](std::string_view label) {
         const auto column =

@@ -15,7 +15,7 @@ constexpr std::string_view minusSign = "\xE2\x88\x92";  // U+2212
 }  // namespace
 
 std::string coordinates(double x, double y) {
-    return fixedText(x, 2) + ',' + fixedText(y, 2);
+    return compactFixed(x, 2) + ',' + compactFixed(y, 2);
 }
 
 std::string colorText(Color color) {
@@ -91,7 +91,7 @@ void powerOfTenLabel(std::string& out, double x, double y, std::string_view anch
     const std::string digits = std::to_string(std::abs(exponent));
     const std::string power = exponent < 0 ? std::string(minusSign) + digits : digits;
     SvgElement(out, "text").number("x", x).number("y", y).raw("text-anchor", anchor).openText();
-    out += "10<tspan dy=\"-8\" font-size=\"" + fixedText(font::exponent, 2) + "\">" + power +
+    out += "10<tspan dy=\"-8\" font-size=\"" + compactFixed(font::exponent, 2) + "\">" + power +
            "</tspan></text>\n";
 }
 

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "root_sweep/figure/figure.h"
-#include "root_sweep/figure/number_text.h"
 #include "root_sweep/figure/xml_text.h"
+#include "root_sweep/number_text.h"
 
 namespace root_sweep::figure {
 
@@ -19,7 +19,7 @@ class SvgElement {
         out_ += name;
     }
     SvgElement& number(std::string_view name, double value) {
-        return raw(name, fixedText(value, 2));
+        return raw(name, compactFixed(value, 2));
     }
     SvgElement& text(std::string_view name, std::string_view value) {
         return raw(name, xmlEscaped(value));
