@@ -4,7 +4,7 @@
 #include <charconv>
 #include <cmath>
 
-#include "report_output/general_field.h"
+#include "report_output/free_form_field.h"
 
 namespace root_sweep {
 namespace {
