@@ -4,8 +4,8 @@
 
 #include "platform/standard_error.h"
 #include "run_control/message_catalogue.h"
-#include "run_control/message_numbers.h"
 #include "run_control/report_text.h"
+#include "run_control/run_control_messages.h"
 #include "run_control/run_end.h"
 #include "run_control/standard_error_lock.h"
 #include "run_control/traceback.h"

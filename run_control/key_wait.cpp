@@ -4,7 +4,7 @@
 #include "platform/heap_array.h"
 #include "platform/lock.h"
 #include "platform/process.h"
-#include "run_control/console_event.h"
+#include "run_control/console_event_handler.h"
 #include "run_control/key_classification.h"
 
 namespace zolvex::run_control {

@@ -6,7 +6,7 @@
 
 #include <windows.h>
 
-#include "platform/console_events.h"
+#include "platform/console_event_delivery.h"
 #include "platform/console_input.h"
 #include "platform/process.h"
 #include "platform/processor_faults.h"

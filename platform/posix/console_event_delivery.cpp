@@ -1,4 +1,4 @@
-#include "platform/posix/console_events.h"
+#include "platform/posix/console_event_delivery.h"
 
 #include <errno.h>
 #include <pthread.h>
@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "platform/console_events.h"
+#include "platform/console_event_delivery.h"
 #include "platform/posix/fatal_signals.h"
 #include "platform/posix/terminal_mode.h"
 #include "platform/process.h"
