@@ -43,9 +43,9 @@ int pendingOn(int terminal) {
     return ioctl(terminal, FIONREAD, &pending) == 0 ? pending : -1;
 }
 
-// Keys typed while the wait looks, more than its room on the stack holds among them, with
-// the heap working and with the heap out of room: the records that fit the room on the
-// stack are enough to tell that a key is waiting.
+// Keys typed while the wait looks, from one to a backlog of hundreds, with the heap working
+// and with the heap out of memory: the wait never needs the heap to tell that a key is
+// waiting.
 TEST(KeyWait, TypedKeysEndTheWaitWhateverTheHeapGives) {
     const struct {
         std::size_t keys;
