@@ -101,16 +101,21 @@ bool openConsoleInput() {
 }
 
 PendingInput lookAtConsoleInput() {
-    int pendingBytes = 0;
     if (consoleInput < 0) return PendingInput::nothing;
+    // Keys typed while another job has the terminal are that job's: a shell's command
+    // line, read by the shell. The count and the foreground cannot be read at one moment,
+    // so the bytes count only when the process has the foreground before the count and
+    // still has it after. A shell hands the terminal over only once it has read the line
+    // that says so (`fg`), so bytes counted after the first look were typed for the wait;
+    // a stop and `bg` between the two looks leave the keys to the shell.
+    const bool inForegroundBefore = posix::followKeyWaitMode();
+    int pendingBytes = 0;
     if (ioctl(consoleInput, FIONREAD, &pendingBytes) != 0) {
         // A terminal that has hung up fails every request from now on: it is gone for good.
         return posix::terminalHasHungUp(errno) ? PendingInput::consoleGone : PendingInput::nothing;
     }
-    // Keys typed while another job has the terminal are that job's: a shell's command
-    // line, read by the shell.
-    if (!posix::followKeyWaitMode()) return PendingInput::nothing;
-    return pendingBytes > 0 ? PendingInput::keystroke : PendingInput::nothing;
+    if (!inForegroundBefore || pendingBytes == 0) return PendingInput::nothing;
+    return posix::followKeyWaitMode() ? PendingInput::keystroke : PendingInput::nothing;
 }
 
 }  // namespace zolvex::platform
