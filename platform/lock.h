@@ -1,7 +1,7 @@
 // A mutual-exclusion lock of the platform's own (a POSIX mutex, a Windows slim
 // reader/writer lock), so that the run-time needs no thread support from the C++ library.
-// No signal handler or fault report takes a Lock: the locks on their paths are atomics
-// that never wait unbounded (the standard-error lock, the terminal-mode lock).
+// Not safe in a signal handler: the locks on a handler's paths are atomics (the
+// standard-error lock, the terminal-mode lock).
 #pragma once
 
 #include <cstddef>
@@ -25,7 +25,7 @@ class Lock {
 
   private:
     // The platform's own lock object, kept opaque so that no system header reaches the
-    // layers above (room for a glibc mutex on every target, with space to spare).
+    // layers above (space for a glibc mutex on every target, with space to spare).
     static constexpr std::size_t storageSize = 64;
     alignas(8) unsigned char storage_[storageSize] = {};
 };

@@ -1,8 +1,6 @@
 // The process around the run-time: its set-up before any thread exists, and its end.
 #pragma once
 
-#include <cstdint>
-
 namespace zolvex::platform {
 
 // Called first thing in the process entry, before any thread exists: it ignores the
@@ -21,19 +19,6 @@ bool claimProcessEnd();
 // console event or a signal to end the run: sleeps, taking no processor time, until the
 // process ends. Safe in a signal handler.
 [[noreturn]] void awaitProcessEnd();
-
-// Lets about a millisecond pass, for a waiter that must not spin. Safe in a signal
-// handler.
-void pauseOneMillisecond();
-
-// Milliseconds since an unspecified moment, never going back (not the time of day). Safe
-// in a signal handler.
-std::uint64_t monotonicMilliseconds();
-
-// The calling thread's identity: never 0, and different for every thread that runs at the
-// same time. Safe in a signal handler.
-using ThreadIdentity = std::uintptr_t;
-ThreadIdentity currentThread();
 
 // Gives back the terminal's mode, then ends the process with the status without running
 // static destructors (another thread may still be using them). Safe in a signal handler.

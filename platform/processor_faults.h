@@ -16,10 +16,10 @@ enum class ProcessorFault {
 };
 
 // Called on an alternate stack, from the fault itself; faultContext goes to walkStack.
-// On POSIX that is a signal handler: the handler may only take locks it never waits for
-// without bound. A fault inside its stack walk (the faulting thread's stack may be
-// broken) ends that walk, broken off, and the handler goes on; a fault anywhere else
-// inside it ends the process by the fault's signal, with the terminal's mode given back.
+// On POSIX that is a signal handler, which calls only what is safe in one. A fault inside
+// its stack walk (the faulting thread's stack may be broken) ends that walk, broken off,
+// and the handler goes on; a fault anywhere else inside it ends the process by the
+// fault's signal, with the terminal's mode given back.
 using ProcessorFaultHandler = void (*)(ProcessorFault fault, const void* faultContext);
 
 // Should the alternate stack or the handler not be had, says so on standard error: a

@@ -4,8 +4,8 @@
 
 #include "platform/standard_error.h"
 #include "run_control/message_catalogue.h"
-#include "run_control/message_numbers.h"
 #include "run_control/report_text.h"
+#include "run_control/run_control_messages.h"
 #include "run_control/run_end.h"
 #include "run_control/standard_error_lock.h"
 #include "run_control/traceback.h"
@@ -18,18 +18,18 @@ namespace {
 constexpr std::size_t filledTextLimit = 392;
 constexpr std::string_view programName = "zolvex";
 
-// Room for the system-error line and the message line of any report; small enough for
+// Space for the system-error line and the message line of any report; small enough for
 // the stack of a fault handler. A report without a traceback needs nothing more.
 constexpr std::size_t messageLinesCapacity = 1024;
 
 // A long long in decimal: at most digits10 + 1 digits, and its sign.
-constexpr std::size_t decimalRoom = std::numeric_limits<long long>::digits10 + 1 + 1;
+constexpr std::size_t decimalLength = std::numeric_limits<long long>::digits10 + 1 + 1;
 
 // 1234 -> "1234", -1 -> "-1"; no allocation, no locale.
-std::string_view decimal(long long value, char (&room)[decimalRoom]) {
+std::string_view decimal(long long value, char (&digits)[decimalLength]) {
     unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
                                              : static_cast<unsigned long long>(value);
-    char* end = room + sizeof room;
+    char* end = digits + sizeof digits;
     char* first = end;
     do {
         *--first = static_cast<char>('0' + magnitude % 10);
@@ -40,8 +40,8 @@ std::string_view decimal(long long value, char (&room)[decimalRoom]) {
 }
 
 void appendInsert(ReportText& text, const ReportInsert& insert) {
-    char room[decimalRoom];
-    text.append(insert.kind == ReportInsert::Kind::integer ? decimal(insert.integer, room)
+    char digits[decimalLength];
+    text.append(insert.kind == ReportInsert::Kind::integer ? decimal(insert.integer, digits)
                                                            : insert.text);
 }
 
@@ -103,10 +103,10 @@ void appendMessageLine(ReportText& text, const CatalogueEntry& entry,
     text.append(programName);
     text.append(": ");
     if (entry.severity != Severity::plain) {
-        char room[decimalRoom];
+        char digits[decimalLength];
         text.append(severityPrefix(entry.severity));
         text.append(" (");
-        text.append(decimal(entry.number, room));
+        text.append(decimal(entry.number, digits));
         text.append("): ");
     }
     char filled[filledTextLimit + 1];

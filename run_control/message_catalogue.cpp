@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "report_output/statement_messages.h"
-#include "run_control/message_numbers.h"
+#include "run_control/run_control_messages.h"
 
 namespace zolvex::run_control {
 

@@ -3,7 +3,7 @@
 #include <atomic>
 #include <cstdint>
 
-#include "platform/process.h"
+#include "platform/clock_and_thread.h"
 
 namespace zolvex::run_control {
 

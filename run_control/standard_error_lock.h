@@ -7,9 +7,8 @@ namespace zolvex::run_control {
 // Holds the lock for a scope. A processor fault's report is made in a signal handler:
 // it may neither wait for its own thread, which the fault may have stopped in the middle
 // of a report, nor wait for ever for a thread that may never let go, so it waits a
-// bounded time and then writes all the same. The lock is an atomic and the platform's
-// handler-safe clock and thread identity: such a report touches no lock or clock of the
-// C++ library.
+// bounded time and then writes all the same. The lock is an atomic, with the platform's
+// clock and thread identity: all of it is safe in a signal handler.
 class StandardErrorHold {
   public:
     // Waits for the lock; a fault report waits at most a second, and not at all when its

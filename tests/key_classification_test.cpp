@@ -1,4 +1,4 @@
-#include "run_control/key_classification.h"
+#include "platform/windows/key_classification.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <set>
 #include <utility>
 
-namespace zolvex::run_control {
+namespace zolvex::platform::windows {
 namespace {
 
-namespace K = platform::ControlKeyState;
+namespace K = ControlKeyState;
 
 // The counted keys of each modifier class, written as the ranges a keyboard chart shows.
 using Ranges = std::initializer_list<std::pair<int, int>>;
@@ -59,8 +59,8 @@ constexpr ClassCase classCases[] = {
     {ModifierClass::alt, K::rightAltPressed},
 };
 
-platform::ConsoleInputEvent keyPress(std::uint16_t scanCode, std::uint32_t state,
-                                     unsigned char character = 0) {
+ConsoleInputRecord keyPress(std::uint16_t scanCode, std::uint32_t state,
+                            unsigned char character = 0) {
     return {true, true, character, scanCode, state};
 }
 
@@ -83,9 +83,9 @@ TEST(KeyClassification, EnhancedKeysCountWithAnyModifiers) {
                                    0x4D, 0x4F, 0x50, 0x51, 0x52, 0x53};
     for (const ClassCase& c : classCases) {
         for (int code = 0; code <= 0x7F; ++code) {
-            const auto event =
+            const auto record =
                 keyPress(static_cast<std::uint16_t>(code), c.controlKeyState | K::enhancedKey);
-            EXPECT_EQ(isKeystroke(event), counted.count(code) == 1)
+            EXPECT_EQ(isKeystroke(record), counted.count(code) == 1)
                 << "enhanced scan code 0x" << std::hex << code;
         }
     }
@@ -114,7 +114,7 @@ TEST(KeyClassification, ModifierClassPrefersAltThenCtrlThenShift) {
 
 TEST(KeyClassification, CharacterCountsOnlyOnAKeyPress) {
     const struct {
-        platform::ConsoleInputEvent event;
+        ConsoleInputRecord record;
         bool expected;
     } cases[] = {
         {{true, true, 'x', 0x2D, 0}, true},
@@ -129,10 +129,38 @@ TEST(KeyClassification, CharacterCountsOnlyOnAKeyPress) {
         {{true, true, 0, 0x59, 0}, false},                // beyond the table
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(isKeystroke(c.event), c.expected)
-            << "scan 0x" << std::hex << c.event.scanCode << " char " << int(c.event.character);
+        EXPECT_EQ(isKeystroke(c.record), c.expected)
+            << "scan 0x" << std::hex << c.record.scanCode << " char " << int(c.record.character);
+    }
+}
+
+// The console reports the lock keys' states in the same word (NUMLOCK_ON 0x20,
+// SCROLLLOCK_ON 0x40, CAPSLOCK_ON 0x80): the record counts as it would without them.
+TEST(KeyClassification, LockKeyStatesChangeNothing) {
+    constexpr std::uint32_t lockStates[] = {0, 0x20, 0x40, 0x80, 0x20 | 0x40 | 0x80};
+    const struct {
+        ConsoleInputRecord record;
+        bool expected;
+    } cases[] = {
+        {keyPress(0x3B, 0), true},                                      // F1
+        {keyPress(0x4C, 0), false},                                     // keypad 5, Num Lock off
+        {keyPress(0x47, K::enhancedKey), true},                         // Home
+        {keyPress(0x1D, K::enhancedKey | K::rightCtrlPressed), false},  // right Ctrl alone
+        {keyPress(0x0F, K::shiftPressed), true},                        // Shift+Tab
+        {keyPress(0x2B, K::leftAltPressed), false},                     // Alt+backslash
+        {keyPress(0x3A, 0), false},                                     // Caps Lock
+        {keyPress(0x1E, 0, 'a'), true},
+    };
+    for (const auto& c : cases) {
+        for (std::uint32_t lockState : lockStates) {
+            ConsoleInputRecord withLocks = c.record;
+            withLocks.controlKeyState |= lockState;
+            EXPECT_EQ(isKeystroke(withLocks), c.expected)
+                << "scan 0x" << std::hex << c.record.scanCode << " state 0x"
+                << withLocks.controlKeyState;
+        }
     }
 }
 
 }  // namespace
-}  // namespace zolvex::run_control
+}  // namespace zolvex::platform::windows

@@ -13,14 +13,14 @@
 #include "tests/support/process_state.h"
 
 // The heap of this program, as the run-time's own requests meet it (the program is linked
-// with --wrap=malloc): it answers with a null pointer while a test says it has no room.
+// with --wrap=malloc): it answers with a null pointer while a test says it has no memory left.
 namespace {
-std::atomic<bool> heapHasNoRoom{false};
+std::atomic<bool> heapIsExhausted{false};
 }  // namespace
 
 extern "C" void* __real_malloc(std::size_t size);
 extern "C" void* __wrap_malloc(std::size_t size) {
-    return heapHasNoRoom.load() ? nullptr : __real_malloc(size);
+    return heapIsExhausted.load() ? nullptr : __real_malloc(size);
 }
 
 namespace zolvex::run_control {
@@ -43,18 +43,18 @@ int pendingOn(int terminal) {
     return ioctl(terminal, FIONREAD, &pending) == 0 ? pending : -1;
 }
 
-// Keys typed while the wait looks, more than its room on the stack holds among them, with
-// the heap working and with the heap out of room: the records that fit the room on the
-// stack are enough to tell that a key is waiting.
+// Keys typed while the wait looks, from one to a backlog of hundreds, with the heap working
+// and with the heap out of memory: the wait never needs the heap to tell that a key is
+// waiting.
 TEST(KeyWait, TypedKeysEndTheWaitWhateverTheHeapGives) {
     const struct {
         std::size_t keys;
-        bool heapHasRoom;
+        bool heapWorks;
     } cases[] = {
         {1, true}, {1, false}, {64, false}, {65, true}, {65, false}, {300, true}, {300, false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.keys) + (c.heapHasRoom ? " keys" : " keys, no heap"));
+        SCOPED_TRACE(std::to_string(c.keys) + (c.heapWorks ? " keys" : " keys, no heap"));
         const ChildOutcome outcome = runInChild([&] {
             int terminal = -1;
             const int master = takeNewControllingTerminal(terminal);
@@ -65,9 +65,9 @@ TEST(KeyWait, TypedKeysEndTheWaitWhateverTheHeapGives) {
             }
             const auto typed = static_cast<int>(c.keys);
             if (!testing::waitUntil([&] { return pendingOn(terminal) == typed; })) _exit(94);
-            heapHasNoRoom = !c.heapHasRoom;
+            heapIsExhausted = !c.heapWorks;
             const bool waiting = keyWaiting();
-            heapHasNoRoom = false;
+            heapIsExhausted = false;
             if (!waiting) _exit(95);
             if (pendingOn(terminal) != typed) _exit(96);  // the look took nothing
         });

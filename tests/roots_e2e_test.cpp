@@ -99,7 +99,7 @@ TEST(RootsOnTheTerminal, KeysThatEndTheWait) {
 }
 
 TEST(RootsOnTheTerminal, KeysTypedBeforeTheStartEndTheWaitAtOnce) {
-    // One key, and a backlog longer than the wait's room on the stack.
+    // One key, and a backlog of hundreds.
     const std::string typedAhead[] = {"k", std::string(300, 'z')};
     for (const std::string& keys : typedAhead) {
         SCOPED_TRACE(keys.size());

@@ -1,9 +1,9 @@
-// What the POSIX backend needs that POSIX does not offer, one concern to a file. Linux's,
-// with its C library (glibc), are platform/posix/linux_<concern>.cpp. A port to another
-// POSIX system writes the functions below for it, in files named for that system, and
-// nothing else of the backend changes. (The rest of the backend uses POSIX with its
-// realtime signals and XSI parts, FIONREAD on a terminal, and the compiler's unwinder,
-// _Unwind_Backtrace.)
+// What the POSIX backend needs that POSIX does not offer. Linux's, with its C library
+// (glibc), are platform/posix/linux.cpp, but for the reader of the thread's stack, which
+// is linux_thread_stack.cpp. A port to another POSIX system writes the functions below
+// for it, in files named for that system, and nothing else of the backend changes. (The
+// rest of the backend uses POSIX with its realtime signals and XSI parts, FIONREAD on a
+// terminal, and the compiler's unwinder, _Unwind_Backtrace.)
 #pragma once
 
 #include <signal.h>
@@ -14,29 +14,28 @@
 
 namespace zolvex::platform::posix {
 
-// linux_error_descriptions.cpp: the system's description of an errno value, read from a
-// static table (no locale, no allocation, no state of the thread), so that a report from a
-// signal handler may use it; nullptr when the system has none for the code.
+// The system's description of an errno value, read from a static table (no locale, no
+// allocation, no state of the thread), so that a report from a signal handler may use it;
+// nullptr when the system has none for the code.
 const char* systemErrorDescription(int errorCode);
 
-// linux_program_file.cpp: the running program's file as a path, or at least its name,
-// cut to size - 1 bytes and ended by a zero byte. Not from a signal handler.
-void programFilePath(char* room, std::size_t size);
+// The running program's file as a path, or at least its name, cut to size - 1 bytes and
+// ended by a zero byte. Not from a signal handler.
+void programFilePath(char* path, std::size_t size);
 
-// linux_thread_stack.cpp: the lowest address of the calling thread's stack, for the main
-// thread the lowest it may grow down to; 0 when it cannot be learned. Not from a signal
-// handler.
+// The lowest address of the calling thread's stack, for the main thread the lowest it may
+// grow down to; 0 when it cannot be learned. Not from a signal handler.
 std::uintptr_t lowestStackAddress();
 
-// linux_cpu_time.cpp: whether a SIGPROF is the profiling timer's (ITIMER_PROF), not one
-// that another process sent (Linux: the kernel's own, SI_KERNEL). The CPU-time limit
-// relies on the timer counting the user and system time that the system holds RLIMIT_CPU
-// against, as Linux's does. Safe in a signal handler.
+// Whether a SIGPROF is the profiling timer's (ITIMER_PROF), not one that another process
+// sent (Linux: the kernel's own, SI_KERNEL). The CPU-time limit relies on the timer
+// counting the user and system time that the system holds RLIMIT_CPU against, as Linux's
+// does. Safe in a signal handler.
 bool fromTheProfilingTimer(const siginfo_t& info);
 
-// linux_fault_context.cpp: the program counter and the stack pointer that the context of
-// a processor fault holds (the third argument of an SA_SIGINFO handler); 0 on a processor
-// the file does not know. Safe in a signal handler.
+// The program counter and the stack pointer that the context of a processor fault holds
+// (the third argument of an SA_SIGINFO handler); 0 on a processor the port was not
+// written for. Safe in a signal handler.
 std::uintptr_t faultingInstruction(const void* faultContext);
 std::uintptr_t faultingStackPointer(const void* faultContext);
 // The processor's alignment checks off for the calling thread, where a program can turn
@@ -44,7 +43,7 @@ std::uintptr_t faultingStackPointer(const void* faultContext);
 // raised); the report reads its texts at any byte. Safe in a signal handler.
 void stopAlignmentChecks();
 
-// linux_loaded_modules.cpp: the modules loaded into the process, the program first.
+// The modules loaded into the process, the program first.
 struct LoadedModule {
     const char* path = "";              // as the loader names it; "" for the program itself
     std::uintptr_t loadBias = 0;        // what the module's own addresses are moved by in memory
@@ -57,7 +56,7 @@ bool findLoadedModule(std::uintptr_t address, LoadedModule& module);
 // Calls visit with every loaded module until visit returns false. The same lock.
 void visitLoadedModules(bool (*visit)(const LoadedModule& module, void* context), void* context);
 
-// linux_terminal.cpp: whether two modes hold the same settings in the fields a system's
+// Whether two modes hold the same settings in the fields a system's
 // termios has beyond POSIX's flags, control characters and speeds (Linux: c_line, the line
 // discipline). Safe in a signal handler.
 bool sameSystemTerminalSettings(const termios& a, const termios& b);

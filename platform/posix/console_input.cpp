@@ -1,10 +1,9 @@
 // Console input on POSIX: the controlling terminal, watched with FIONREAD.
 //
-// The terminal does not let pending bytes be seen without reading them, so the events
-// handed back carry no character of their own: each pending byte stands for a key
-// press that yields a character. That fits what a terminal delivers: a character key
-// gives its byte, function, cursor and editing keys give escape sequences, and modifier
-// keys alone, key releases and mouse or window events give no byte at all.
+// The terminal does not let pending bytes be seen without reading them, and it needs
+// not: each pending byte stands for a keystroke. That is what a terminal delivers: a
+// character key gives its byte, function, cursor and editing keys give escape sequences,
+// and modifier keys alone, key releases and mouse or window events give no byte at all.
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -22,9 +21,6 @@ namespace zolvex::platform {
 namespace {
 
 int consoleInput = -1;
-
-// The character of a pending byte that cannot be seen without reading it.
-constexpr unsigned char unseenCharacter = 0xFF;
 
 // Descriptors 0 to 2 belong to the standard streams: one of them may be closed now and
 // must not be taken over by the terminal.
@@ -104,27 +100,22 @@ bool openConsoleInput() {
     return true;
 }
 
-long countConsoleInputEvents() {
-    int pending = 0;
-    if (consoleInput < 0) return consoleInputFailed;
-    if (ioctl(consoleInput, FIONREAD, &pending) != 0) {
-        // A terminal that has hung up fails every request from now on: it is gone for good.
-        return posix::terminalHasHungUp(errno) ? consoleInputGone : consoleInputFailed;
-    }
+PendingInput lookAtConsoleInput() {
+    if (consoleInput < 0) return PendingInput::nothing;
     // Keys typed while another job has the terminal are that job's: a shell's command
-    // line, read by the shell.
-    if (!posix::followKeyWaitMode()) return 0;
-    return pending;
-}
-
-long peekConsoleInputEvents(ConsoleInputEvent* room, long capacity) {
-    long pending = countConsoleInputEvents();
-    if (pending < 0) return pending;
-    long copied = pending < capacity ? pending : capacity;
-    for (long i = 0; i < copied; ++i) {
-        room[i] = ConsoleInputEvent{true, true, unseenCharacter, 0, 0};
+    // line, read by the shell. The count and the foreground cannot be read at one moment,
+    // so the bytes count only when the process has the foreground before the count and
+    // still has it after. A shell hands the terminal over only once it has read the line
+    // that says so (`fg`), so bytes counted after the first look were typed for the wait;
+    // a stop and `bg` between the two looks leave the keys to the shell.
+    const bool inForegroundBefore = posix::followKeyWaitMode();
+    int pendingBytes = 0;
+    if (ioctl(consoleInput, FIONREAD, &pendingBytes) != 0) {
+        // A terminal that has hung up fails every request from now on: it is gone for good.
+        return posix::terminalHasHungUp(errno) ? PendingInput::consoleGone : PendingInput::nothing;
     }
-    return copied;
+    if (!inForegroundBefore || pendingBytes == 0) return PendingInput::nothing;
+    return posix::followKeyWaitMode() ? PendingInput::keystroke : PendingInput::nothing;
 }
 
 }  // namespace zolvex::platform

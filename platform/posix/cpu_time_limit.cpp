@@ -15,7 +15,7 @@ constexpr long long microsecondsPerSecond = 1000 * 1000;
 
 // The kernel checks the limit and the timer at the same scheduler ticks, from the same
 // count of the process's user and system time; a tenth of a second of it leaves the
-// handler ample room.
+// handler ample time.
 constexpr long long marginMicroseconds = microsecondsPerSecond / 10;
 
 // A hard limit beyond this many seconds (decades of CPU time) is never reached.

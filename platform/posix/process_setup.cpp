@@ -1,7 +1,7 @@
 // Process set-up on POSIX, before any thread exists.
 #include <signal.h>
 
-#include "platform/posix/console_events.h"
+#include "platform/posix/console_event_delivery.h"
 #include "platform/posix/cpu_time_limit.h"
 #include "platform/posix/fatal_signals.h"
 #include "platform/process.h"

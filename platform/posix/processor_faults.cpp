@@ -25,7 +25,7 @@
 namespace zolvex::platform {
 namespace {
 
-// Room for the whole report (its 16 KiB text, the stack walk, the write) on the
+// Space for the whole report (its 16 KiB text, the stack walk, the write) on the
 // alternate stack, with plenty to spare.
 constexpr std::size_t alternateStackSize = 256 * 1024;
 alignas(64) char alternateStack[alternateStackSize];

@@ -91,10 +91,10 @@ const char* afterLastSlash(const char* path) {
     return slash != nullptr ? slash + 1 : path;
 }
 
-void copyName(const char* name, char* room, std::size_t size) {
+void copyName(const char* name, char* copy, std::size_t size) {
     const std::size_t length = strnlen(name, size - 1);
-    memcpy(room, name, length);
-    room[length] = '\0';
+    memcpy(copy, name, length);
+    copy[length] = '\0';
 }
 
 // The program's own entry in the list of modules has no name: its frames get the

@@ -10,8 +10,8 @@
 #include <atomic>
 #include <cstring>
 
+#include "platform/clock_and_thread.h"
 #include "platform/posix/beyond_posix.h"
-#include "platform/process.h"
 
 namespace zolvex::platform::posix {
 namespace {

@@ -1,19 +1,22 @@
 // The console input device, watched by peeking: nothing is ever read from it, so the
-// key that ends the wait stays pending for whatever reads the console next.
+// key that ends the wait stays pending for whatever reads the console next. Its records
+// are keystrokes by the key tables of key_classification.h.
 #include <windows.h>
 
 #include "platform/console_input.h"
 #include "platform/heap_array.h"
 #include "platform/standard_error.h"
+#include "platform/windows/key_classification.h"
 
 namespace zolvex::platform {
 
-static_assert(ControlKeyState::rightAltPressed == RIGHT_ALT_PRESSED);
-static_assert(ControlKeyState::leftAltPressed == LEFT_ALT_PRESSED);
-static_assert(ControlKeyState::rightCtrlPressed == RIGHT_CTRL_PRESSED);
-static_assert(ControlKeyState::leftCtrlPressed == LEFT_CTRL_PRESSED);
-static_assert(ControlKeyState::shiftPressed == SHIFT_PRESSED);
-static_assert(ControlKeyState::enhancedKey == ENHANCED_KEY);
+namespace held = windows::ControlKeyState;
+static_assert(held::rightAltPressed == RIGHT_ALT_PRESSED);
+static_assert(held::leftAltPressed == LEFT_ALT_PRESSED);
+static_assert(held::rightCtrlPressed == RIGHT_CTRL_PRESSED);
+static_assert(held::leftCtrlPressed == LEFT_CTRL_PRESSED);
+static_assert(held::shiftPressed == SHIFT_PRESSED);
+static_assert(held::enhancedKey == ENHANCED_KEY);
 
 namespace {
 
@@ -21,27 +24,25 @@ namespace {
 // process until the process ends.
 HANDLE consoleInput = INVALID_HANDLE_VALUE;
 
-constexpr std::uint32_t keptControlKeyState =
-    ControlKeyState::rightAltPressed | ControlKeyState::leftAltPressed |
-    ControlKeyState::rightCtrlPressed | ControlKeyState::leftCtrlPressed |
-    ControlKeyState::shiftPressed | ControlKeyState::enhancedKey;
-
-ConsoleInputEvent toConsoleInputEvent(const INPUT_RECORD& record) {
-    ConsoleInputEvent event;
-    if (record.EventType != KEY_EVENT) return event;
+windows::ConsoleInputRecord keyFieldsOf(const INPUT_RECORD& record) {
+    if (record.EventType != KEY_EVENT) return {};
     const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
-    event.isKeyEvent = true;
-    event.keyDown = key.bKeyDown != FALSE;
-    event.character = static_cast<unsigned char>(key.uChar.AsciiChar);
-    event.scanCode = key.wVirtualScanCode;
-    event.controlKeyState = key.dwControlKeyState & keptControlKeyState;
-    return event;
+    return {true, key.bKeyDown != FALSE, static_cast<unsigned char>(key.uChar.AsciiChar),
+            key.wVirtualScanCode, key.dwControlKeyState};
 }
 
-// Most polls see a handful of pending events; only a long backlog needs the heap. As
-// many as the keystroke wait examines without the heap fit here, so it never needs the
-// heap to see a key among them.
-constexpr long recordsOnStack = 64;
+// Examines every record, oldest first, to the last one.
+bool anyKeystroke(const INPUT_RECORD* records, DWORD count) {
+    bool found = false;
+    for (DWORD i = 0; i < count; ++i) found |= windows::isKeystroke(keyFieldsOf(records[i]));
+    return found;
+}
+
+// Most looks see a handful of pending records, which fit on the stack; only a long backlog
+// takes the heap. Without the heap the oldest records that fit on the stack are examined:
+// a keystroke among them is waiting all the same, so the wait never needs the heap to see
+// one.
+constexpr std::size_t recordsOnStack = 64;
 
 // Without a console no key reaches the process, and no console event either: only ending
 // the process from outside ends the wait, and the user is told how.
@@ -62,39 +63,26 @@ bool openConsoleInput() {
 }
 
 // A console that has gone is the console closed, which the system delivers as an event of
-// its own: the count only ever fails.
-long countConsoleInputEvents() {
-    if (consoleInput == INVALID_HANDLE_VALUE) return consoleInputFailed;
+// its own: a look never finds it gone. Events that arrive after the count are left for
+// the next look.
+PendingInput lookAtConsoleInput() {
+    if (consoleInput == INVALID_HANDLE_VALUE) return PendingInput::nothing;
     // A wait with no time-out consumes nothing. Some console hosts (wine's among them)
     // take in pending terminal input only when the handle is waited on or peeked, so the
     // count would otherwise stay 0 for ever; on Windows it costs nothing.
     WaitForSingleObject(consoleInput, 0);
-    DWORD count = 0;
-    if (!GetNumberOfConsoleInputEvents(consoleInput, &count)) return consoleInputFailed;
-    return static_cast<long>(count);
-}
-
-long peekConsoleInputEvents(ConsoleInputEvent* room, long capacity) {
-    if (consoleInput == INVALID_HANDLE_VALUE || capacity <= 0) return consoleInputFailed;
-    INPUT_RECORD recordsHere[recordsOnStack];
-    HeapArray<INPUT_RECORD> recordsOnHeap;
-    INPUT_RECORD* records = recordsHere;
-    if (capacity > recordsOnStack) {
-        recordsOnHeap = allocateHeapArray<INPUT_RECORD>(static_cast<std::size_t>(capacity));
-        // Without the heap, the oldest records that fit here are copied.
-        if (recordsOnHeap) {
-            records = recordsOnHeap.get();
-        } else {
-            capacity = recordsOnStack;
-        }
+    DWORD pending = 0;
+    if (!GetNumberOfConsoleInputEvents(consoleInput, &pending) || pending == 0) {
+        return PendingInput::nothing;
     }
+    StackOrHeapArray<INPUT_RECORD, recordsOnStack> records(pending);
+    const auto asked = static_cast<DWORD>(records.size());
     DWORD copied = 0;
-    if (!PeekConsoleInputA(consoleInput, records, static_cast<DWORD>(capacity), &copied) ||
-        copied > static_cast<DWORD>(capacity)) {
-        return consoleInputFailed;
+    if (!PeekConsoleInputA(consoleInput, records.data(), asked, &copied) || copied == 0 ||
+        copied > asked) {
+        return PendingInput::nothing;
     }
-    for (DWORD i = 0; i < copied; ++i) room[i] = toConsoleInputEvent(records[i]);
-    return static_cast<long>(copied);
+    return anyKeystroke(records.data(), copied) ? PendingInput::keystroke : PendingInput::nothing;
 }
 
 }  // namespace zolvex::platform

@@ -10,18 +10,6 @@ namespace zolvex::platform {
     for (;;) Sleep(INFINITE);
 }
 
-void pauseOneMillisecond() {
-    Sleep(1);
-}
-
-std::uint64_t monotonicMilliseconds() {
-    return GetTickCount64();
-}
-
-ThreadIdentity currentThread() {
-    return GetCurrentThreadId();  // never 0 for a running thread
-}
-
 [[noreturn]] void exitProcess(int status) {
     // ExitProcess runs no static destructor of the program: another thread (the
     // console-event thread, or the main thread while that one ends the run) may still

@@ -108,7 +108,7 @@ StackWalk walkFrom(CONTEXT& context, int framesToSkip, StackFrame* frames, int c
             break;
         }
     }
-    // A full room is a cut traceback, not a broken one.
+    // A full table of frames is a cut traceback, not a broken one.
     if (walk.frameCount == capacity) walk.complete = true;
     SymCleanup(process);
     return walk;

@@ -20,10 +20,11 @@ void writeStandardError(const char* bytes, std::size_t length) {
 
 std::size_t describeError(int errorCode, char* buffer, std::size_t size) {
     if (size == 0) return 0;
-    DWORD room = size > MAXDWORD ? MAXDWORD : static_cast<DWORD>(size);
+    DWORD capacity = size > MAXDWORD ? MAXDWORD : static_cast<DWORD>(size);
     // Language 0: the system's default search order (thread, user, system language).
-    DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                  nullptr, static_cast<DWORD>(errorCode), 0, buffer, room, nullptr);
+    DWORD length =
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                       static_cast<DWORD>(errorCode), 0, buffer, capacity, nullptr);
     // "Access is denied.\r\n" -> "Access is denied."
     while (length > 0 && (buffer[length - 1] == '\n' || buffer[length - 1] == '\r' ||
                           buffer[length - 1] == ' ')) {

@@ -41,7 +41,7 @@
 #include "report_output/list_output.h"
 #include "run_control/error_report.h"
 #include "run_control/key_wait.h"
-#include "run_control/message_numbers.h"
+#include "run_control/run_control_messages.h"
 #include "run_control/run_frame.h"
 
 #if defined(_WIN32)

@@ -6,14 +6,13 @@
 
 #include <windows.h>
 
-#include "platform/console_events.h"
-#include "platform/console_input.h"
+#include "platform/console_event_delivery.h"
 #include "platform/process.h"
 #include "platform/processor_faults.h"
 #include "platform/stack_walk.h"
 #include "platform/standard_error.h"
 #include "platform/standard_output.h"
-#include "run_control/key_classification.h"
+#include "platform/windows/key_classification.h"
 #include "run_control/key_wait.h"
 
 namespace platform = zolvex::platform;
@@ -108,23 +107,43 @@ bool onConsoleEvent(int eventCode) {
     platform::exitProcess(eventCode);
 }
 
+// The fields of a record as the key tables read them; of the control key state, the bits
+// they read (not the lock keys' states, which the console sets as it finds them).
+zolvex::platform::windows::ConsoleInputRecord keyFieldsOf(const INPUT_RECORD& record) {
+    namespace held = zolvex::platform::windows::ControlKeyState;
+    constexpr DWORD readByTheTables = held::rightAltPressed | held::leftAltPressed |
+                                      held::rightCtrlPressed | held::leftCtrlPressed |
+                                      held::shiftPressed | held::enhancedKey;
+    if (record.EventType != KEY_EVENT) return {};
+    const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
+    return {true, key.bKeyDown != FALSE, static_cast<unsigned char>(key.uChar.AsciiChar),
+            key.wVirtualScanCode, key.dwControlKeyState & readByTheTables};
+}
+
 // "keys": waits with the program's own keystroke wait, then prints every pending
-// console input event with its classification, and whether the wait still sees a
+// console input record with its classification, and whether the wait still sees a
 // keystroke (nothing was taken from the input).
 int dumpKeys() {
     platform::installConsoleEventHandler(onConsoleEvent);
     writeLine("waiting");
     while (!zolvex::run_control::keyWaiting()) {
     }
-    platform::ConsoleInputEvent events[256];
-    long count = platform::countConsoleInputEvents();
-    long copied = platform::peekConsoleInputEvents(events, count > 256 ? 256 : count);
-    for (long i = 0; i < copied; ++i) {
+    HANDLE input =
+        CreateFileA("CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                    nullptr, OPEN_EXISTING, 0, nullptr);
+    INPUT_RECORD records[256];
+    DWORD copied = 0;
+    if (input == INVALID_HANDLE_VALUE || !PeekConsoleInputA(input, records, 256, &copied)) {
+        writeLine("no records");
+        return 1;
+    }
+    for (DWORD i = 0; i < copied; ++i) {
+        const auto record = keyFieldsOf(records[i]);
         char text[96];
         std::snprintf(text, sizeof text, "event key=%d down=%d char=%02X scan=%02X state=%04X %s",
-                      events[i].isKeyEvent, events[i].keyDown, events[i].character,
-                      events[i].scanCode, static_cast<unsigned>(events[i].controlKeyState),
-                      zolvex::run_control::isKeystroke(events[i]) ? "keystroke" : "-");
+                      record.isKeyEvent, record.keyDown, record.character, record.scanCode,
+                      static_cast<unsigned>(record.controlKeyState),
+                      zolvex::platform::windows::isKeystroke(record) ? "keystroke" : "-");
         writeLine(text);
     }
     writeLine(zolvex::run_control::keyWaiting() ? "still pending" : "gone");

@@ -1,8 +1,8 @@
-#include "run_control/key_classification.h"
+#include "platform/windows/key_classification.h"
 
 #include <array>
 
-namespace zolvex::run_control {
+namespace zolvex::platform::windows {
 namespace {
 
 constexpr std::array<std::uint16_t, 12> countedEnhancedKeys = {
@@ -51,7 +51,7 @@ constexpr std::array<unsigned char, 0x59> normalKeyTable = {
 }  // namespace
 
 ModifierClass modifierClassOf(std::uint32_t controlKeyState) {
-    namespace held = platform::ControlKeyState;
+    namespace held = ControlKeyState;
     if (controlKeyState & (held::leftAltPressed | held::rightAltPressed)) return ModifierClass::alt;
     if (controlKeyState & (held::leftCtrlPressed | held::rightCtrlPressed)) {
         return ModifierClass::ctrl;
@@ -72,13 +72,13 @@ bool isCountedNormalKey(std::uint16_t scanCode, ModifierClass modifiers) {
     return (normalKeyTable[scanCode] >> static_cast<int>(modifiers)) & 1;
 }
 
-bool isKeystroke(const platform::ConsoleInputEvent& event) {
-    if (!event.isKeyEvent || !event.keyDown) return false;
-    if (event.character != 0) return true;
-    if (event.controlKeyState & platform::ControlKeyState::enhancedKey) {
-        return isCountedEnhancedKey(event.scanCode);
+bool isKeystroke(const ConsoleInputRecord& record) {
+    if (!record.isKeyEvent || !record.keyDown) return false;
+    if (record.character != 0) return true;
+    if (record.controlKeyState & ControlKeyState::enhancedKey) {
+        return isCountedEnhancedKey(record.scanCode);
     }
-    return isCountedNormalKey(event.scanCode, modifierClassOf(event.controlKeyState));
+    return isCountedNormalKey(record.scanCode, modifierClassOf(record.controlKeyState));
 }
 
-}  // namespace zolvex::run_control
+}  // namespace zolvex::platform::windows

@@ -1,4 +1,4 @@
-#include "run_control/console_event.h"
+#include "run_control/console_event_handler.h"
 
 #include <gtest/gtest.h>
 #include <pty.h>
@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/console_events.h"
+#include "platform/console_event_delivery.h"
 #include "run_control/key_wait.h"
 #include "run_control/traceback.h"
 #include "tests/support/child_process.h"
@@ -56,7 +56,7 @@ struct EndingCase {
 class ConsoleEventEndTest : public ::testing::TestWithParam<EndingCase> {};
 
 // Who gets a signal is the platform's decision, made before it hands the event over
-// (tests/console_events_test.cpp): whatever the signal's disposition then, an event
+// (tests/console_event_delivery_test.cpp): whatever the signal's disposition then, an event
 // handed over ends the run.
 TEST_P(ConsoleEventEndTest, ReportsAndEndsWithTheCode) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -116,7 +116,7 @@ TEST(ConsoleEventTest, TerminalGoneUnderTheWaitIsTheConsoleClosed) {
     ASSERT_GE(lines.size(), 3u) << outcome.standardError;
     EXPECT_EQ(lines[0], "zolvex: error (200): program aborting due to window-CLOSE event");
     EXPECT_EQ(lines[1], tracebackHeader);
-    EXPECT_EQ(lines[2].substr(0, 19), "console_event_tes  ");  // the Image column holds 17
+    EXPECT_EQ(lines[2].substr(0, 19), "console_event_han  ");  // the Image column holds 17
     for (std::size_t row = 2; row < lines.size(); ++row) {
         EXPECT_TRUE(isTracebackRow(lines[row])) << lines[row];
     }

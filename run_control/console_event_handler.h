@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "platform/console_events.h"
+#include "platform/console_event_delivery.h"
 
 namespace zolvex::run_control {
 

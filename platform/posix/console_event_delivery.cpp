@@ -1,4 +1,4 @@
-#include "platform/posix/console_events.h"
+#include "platform/posix/console_event_delivery.h"
 
 #include <errno.h>
 #include <pthread.h>
@@ -8,7 +8,7 @@
 #include <atomic>
 #include <cstring>
 
-#include "platform/console_events.h"
+#include "platform/console_event_delivery.h"
 #include "platform/posix/fatal_signals.h"
 #include "platform/posix/terminal_mode.h"
 #include "platform/process.h"
@@ -27,7 +27,7 @@ namespace {
 constexpr int consoleEventSignals[] = {SIGINT, SIGQUIT, SIGHUP};
 
 // A report of message 200 is a line and the two lines of a walk that could not start.
-constexpr std::size_t reportRoom = 512;
+constexpr std::size_t reportCapacity = 512;
 
 struct SignalWatch {
     bool decided = false;
@@ -35,7 +35,7 @@ struct SignalWatch {
     sigset_t watched{};    // blocked everywhere and received only by the event thread
     std::atomic<ConsoleEventHandler> handler{nullptr};
     char reports[ConsoleEventCode::count]
-                [reportRoom]{};  // by event code, for a process without the thread
+                [reportCapacity]{};  // by event code, for a process without the thread
     std::size_t reportLengths[ConsoleEventCode::count]{};
 };
 
@@ -166,7 +166,7 @@ void deliverEarlySignals() {
 void keepReports(const ConsoleEventReports& reports) {
     for (int code = 0; code < ConsoleEventCode::count; ++code) {
         const std::string_view text = reports.byEventCode[code];
-        const std::size_t length = std::min(text.size(), reportRoom);
+        const std::size_t length = std::min(text.size(), reportCapacity);
         if (length > 0) std::memcpy(watch.reports[code], text.data(), length);
         watch.reportLengths[code] = length;
     }

@@ -1,9 +1,9 @@
-#include "run_control/console_event.h"
+#include "run_control/console_event_handler.h"
 
-#include "platform/console_events.h"
+#include "platform/console_event_delivery.h"
 #include "platform/process.h"
 #include "run_control/error_report.h"
-#include "run_control/message_numbers.h"
+#include "run_control/run_control_messages.h"
 #include "run_control/run_end.h"
 
 namespace zolvex::run_control {

@@ -1,4 +1,4 @@
-#include "platform/posix/console_events.h"
+#include "platform/posix/console_event_delivery.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -9,7 +9,7 @@
 #include <initializer_list>
 #include <thread>
 
-#include "platform/console_events.h"
+#include "platform/console_event_delivery.h"
 #include "tests/support/process_state.h"
 
 namespace zolvex::platform {

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <csignal>
 
-#include "platform/console_events.h"
+#include "platform/console_event_delivery.h"
 
 namespace zolvex::platform {
 
