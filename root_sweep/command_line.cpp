@@ -2,12 +2,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
+#include "root_sweep/every_float.h"
 #include "root_sweep/number_text.h"
+#include "root_sweep/sweep_grid.h"
 
 namespace root_sweep {
 namespace {
@@ -98,6 +101,15 @@ void checkPointsFit(double points, std::size_t bytesPerPoint, std::int64_t perDe
     }
 }
 
+// A range that lies between two places of the grid would sweep nothing.
+void checkRangeHoldsAPlace(const IndexRange& places, const char* variable, const std::string& from,
+                           const std::string& to, std::int64_t perDecade) {
+    if (places.size() != 0) return;
+    throw UsageError(std::string("no ") + variable + " of the sweep lies from " + from + " to " +
+                     to + " (" + std::to_string(perDecade) +
+                     " a decade): widen the range or raise --per-decade");
+}
+
 }  // namespace
 
 CommandLine parseCommandLine(const std::vector<std::string>& words, unsigned cores) {
@@ -183,13 +195,25 @@ CommandLine parseCommandLine(const std::vector<std::string>& words, unsigned cor
         const double decades = std::log10(line.nearDouble.to / line.nearDouble.from);
         checkPointsFit(2 * (decades * double(line.nearDouble.perDecade) + 1),
                        sizeof(NearDoublePoint), line.nearDouble.perDecade);
+        checkRangeHoldsAPlace(nearDoubleIndices(line.nearDouble), "delta",
+                              shortest(line.nearDouble.from), shortest(line.nearDouble.to),
+                              line.nearDouble.perDecade);
     } else {
         if (from) line.sweep.from = parseNumber<float>("--from", *from);
         if (to) line.sweep.to = parseNumber<float>("--to", *to);
         checkSweepRange(line.sweep);
+        const double decades = std::log10(double(line.sweep.to) / line.sweep.from);
+        const double places = decades * double(line.sweep.perDecade) + 1;
         if (line.mode == SweepMode::sampled) {
-            const double decades = std::log10(double(line.sweep.to) / line.sweep.from);
-            checkPointsFit(decades * double(line.sweep.perDecade) + 1, sizeof(SweepPoint),
+            checkPointsFit(places, sizeof(SweepPoint), line.sweep.perDecade);
+            checkRangeHoldsAPlace(
+                SweepGrid(line.sweep.perDecade).sampleIndices(line.sweep.from, line.sweep.to), "b",
+                shortest(line.sweep.from), shortest(line.sweep.to), line.sweep.perDecade);
+        } else {
+            // A bin for each place that holds a binary32 value, and its place in the order
+            // the bins are taken.
+            const double values = double(binary32ValuesBetween(line.sweep.from, line.sweep.to));
+            checkPointsFit(std::min(places + 1, values), sizeof(BinSummary) + sizeof(std::size_t),
                            line.sweep.perDecade);
         }
     }

@@ -109,6 +109,15 @@ TEST(RootsSweep, BadInputGetsItsMessageAndStatus) {
          "roots-sweep: --per-decade 99999999999999999999999 is beyond what this machine can "
          "count\n"},
         {{"--per-decade", "2000000000"}, usageError, "roots-sweep: --per-decade 2000000000 makes "},
+        {{"--every-float", "--to", "3e38", "--per-decade", "2000000000"},
+         usageError,
+         "roots-sweep: --per-decade 2000000000 makes "},
+        {{"--from", "2", "--to", "2.0000002"},
+         usageError,
+         "roots-sweep: no b of the sweep lies from 2 to 2.000000238418579 (64 a decade)"},
+        {{"--near-double", "--from", "0.5", "--to", "0.6", "--per-decade", "1"},
+         usageError,
+         "roots-sweep: no delta of the sweep lies from 0.5 to 0.6 (1 a decade)"},
         {{"--per-decade"}, usageError, "roots-sweep: option '--per-decade' needs a value\n"},
         {{"--threads", "0"}, usageError, "roots-sweep: --threads must be from 1 to 4096\n"},
         {{"--plot"}, usageError, "roots-sweep: unknown option '--plot'\n"},
@@ -409,6 +418,19 @@ TEST(RootsSweep, TextPlotFitsTheTerminal) {
         EXPECT_NE(screen.find("  = small root computed as 0 (100% error)\r\n", plot),
                   std::string::npos);
     }
+}
+
+// A --near-double range below what binary32 can hold leaves its series empty: the table
+// says that no growth can be fitted, where a fit of nothing would read delta^nan.
+TEST(RootsSweep, FormatThatHoldsNoDeltaFitsNoGrowth) {
+    const SweepRun run = runSweep({"--near-double", "--from", "1e-15", "--to", "1e-13"});
+    ASSERT_EQ(run.status, (ExitStatus{true, 0})) << run.errors;
+    EXPECT_NE(run.output.find("binary32 (unit roundoff 5.96e-08), 0 values of delta it holds\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("Too few values of delta to fit how the errors grow.\n"),
+              std::string::npos);
+    EXPECT_EQ(run.output.find("nan"), std::string::npos) << run.output;
 }
 
 // A pipe or a file gets the table alone, which ends with b = 40's line.
