@@ -266,6 +266,22 @@ TEST(RootsSweep, EverySweepWritesItsOwnHeader) {
     }
 }
 
+// A file named through a symbolic link: the file it leads to is replaced, the link kept.
+TEST(RootsSweep, SymbolicLinkLeadsToTheFileReplaced) {
+    ScratchFolder scratch;
+    const std::string target = scratch.path + "/target.tsv", link = scratch.path + "/link.tsv";
+    std::ofstream(target) << "an older file\n";
+    ASSERT_EQ(symlink("target.tsv", link.c_str()), 0);
+    const SweepRun run = runSweep({"--to", "1e3", "--tsv", link});
+    ASSERT_EQ(run.status, (ExitStatus{true, 0})) << run.errors;
+    struct stat status {};
+    ASSERT_EQ(lstat(link.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    const std::string text = readFile(target);
+    EXPECT_EQ(text.substr(0, text.find('\n') + 1), root_sweep::sweepTsvHeader());
+    EXPECT_EQ(scratch.names(), (std::set<std::string>{"target.tsv", "link.tsv"}));
+}
+
 // Each sweep's figure, as the program writes it, is the figure of the sweep computed
 // here, byte for byte, and beside it the data; nothing else is left in the folder.
 TEST(RootsSweep, SvgFileIsTheFigureOfTheSweep) {
