@@ -253,8 +253,8 @@ c / (a x2), in binary32 and binary64, against the correctly rounded root.
 On a terminal the table is followed by a text plot of the same figure, as wide as
 the terminal; a file or a pipe gets the table alone.
 
-Exit status: 0 on success, 1 when the TSV or SVG file cannot be written, 2 on a
-usage error. See roots-sweep(1) for the columns of the TSV files.
+Exit status: 0 on success, 1 when the table, the TSV or the SVG file cannot be
+written, 2 on a usage error. See roots-sweep(1) for the columns of the TSV files.
 )";
 }
 
