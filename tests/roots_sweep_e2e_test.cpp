@@ -353,6 +353,27 @@ TEST(RootsSweep, InterruptedSweepLeavesNoFile) {
     EXPECT_EQ(readFile(older), "an older figure\n");
 }
 
+// Standard output a pipe whose reader has gone, as `roots-sweep --tsv data.tsv | head -1`
+// leaves it: the table's write ends the program by SIGPIPE before the files are renamed
+// into place, and neither temporary file stays.
+TEST(RootsSweep, ReaderGoneLeavesNoFile) {
+    ScratchFolder scratch;
+    Pipe output;
+    output.closeRead();
+    PtyOptions options;
+    options.arguments = {
+        "--to", "3e38", "--tsv", scratch.path + "/data.tsv", "--svg", scratch.path + "/figure.svg"};
+    options.standardOutput = output.writeEnd;
+    options.setUpChild = [] { std::signal(SIGPIPE, SIG_DFL); };
+    PtySession session(program, options);
+    ASSERT_TRUE(session.started()) << session.failure();
+    output.closeWrite();
+    const auto status = session.waitForExit(60s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, (ExitStatus{false, SIGPIPE}));
+    EXPECT_EQ(scratch.names(), (std::set<std::string>{}));
+}
+
 // On a terminal: the table one row a decade, with b = 40's line; a long sweep shows its
 // progress line first and erases it before the table.
 TEST(RootsSweep, TableAndProgressLineOnATerminal) {
