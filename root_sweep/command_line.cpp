@@ -89,6 +89,12 @@ void checkNearDoubleRange(const NearDoubleSettings& settings) {
         throw UsageError("--from (" + shortest(settings.from) + ") must be below --to (" +
                          shortest(settings.to) + ")");
     }
+    // a c is exact in binary64 for binary32 a and c.
+    const double largestB = 2 * std::sqrt(double(settings.a) * settings.c) * (1 + settings.to);
+    if (largestB >= std::numeric_limits<float>::max()) {
+        throw UsageError("--near-double's b = 2 sqrt(ac) (1 + delta) reaches " +
+                         scientific(largestB, 3) + ", beyond binary32: take smaller a and c");
+    }
 }
 
 // The points must fit in memory, with room to spare: at most half of it.

@@ -386,6 +386,27 @@ TEST(NearDouble, DiscriminantErrorGrowsLikeOneOverDelta) {
     releaseThreadCaches();
 }
 
+// Where sqrt(ac) holds factors of 5, b = 2 sqrt(ac) (1 + 10^-m) is itself a binary
+// value or a midpoint at a whole power: found exact, and a tie rounded to even.
+TEST(NearDouble, RationalBRoundsAsItIs) {
+    const struct {
+        float a, c;
+        std::int64_t k, perDecade;
+        float b32;
+        double b64;
+    } cases[] = {
+        {10, 10, -1, 1, 22, 22},                        // 2 * 10 * 1.1
+        {1, 100, -2, 1, 20.2f, 20.2},                   // 2 * 10 * 1.01, no binary value
+        {25, 25, -2, 2, 55, 55},                        // 2 * 25 * 1.1
+        {7626015, 7626015, -1, 1, 16777232, 16777233},  // 2^24 + 17, a binary32 tie
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(nearDoubleB32(c.a, c.c, c.k, c.perDecade), c.b32) << c.a << " " << c.k;
+        EXPECT_EQ(nearDoubleB64(c.a, c.c, c.k, c.perDecade), c.b64) << c.a << " " << c.k;
+    }
+    releaseThreadCaches();
+}
+
 // Where 4ac itself rounds in binary32 (a = 0.1, c = 0.3), Kahan's discriminant takes
 // back that product's error as well as b^2's: the root stays within a few ulps.
 TEST(NearDouble, KahanDiscriminantCorrectsBothProducts) {

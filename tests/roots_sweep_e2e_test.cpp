@@ -129,6 +129,10 @@ TEST(RootsSweep, BadInputGetsItsMessageAndStatus) {
         {{"--near-double", "--c", "-1"},
          usageError,
          "roots-sweep: --near-double needs a and c of one sign"},
+        {{"--near-double", "--a", "3e38", "--c", "3e38"},
+         usageError,
+         "roots-sweep: --near-double's b = 2 sqrt(ac) (1 + delta) reaches 6.60e+38, beyond "
+         "binary32"},
         {{"--near-double", "--to", "2"},
          usageError,
          "roots-sweep: --near-double takes delta from above 0 up to 1"},
