@@ -2,12 +2,15 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
+#include "root_sweep/every_float.h"
 #include "root_sweep/number_text.h"
+#include "root_sweep/sweep_grid.h"
 
 namespace root_sweep {
 namespace {
@@ -86,6 +89,12 @@ void checkNearDoubleRange(const NearDoubleSettings& settings) {
         throw UsageError("--from (" + shortest(settings.from) + ") must be below --to (" +
                          shortest(settings.to) + ")");
     }
+    // a c is exact in binary64 for binary32 a and c.
+    const double largestB = 2 * std::sqrt(double(settings.a) * settings.c) * (1 + settings.to);
+    if (largestB >= std::numeric_limits<float>::max()) {
+        throw UsageError("--near-double's b = 2 sqrt(ac) (1 + delta) reaches " +
+                         scientific(largestB, 3) + ", beyond binary32: take smaller a and c");
+    }
 }
 
 // The points must fit in memory, with room to spare: at most half of it.
@@ -96,6 +105,15 @@ void checkPointsFit(double points, std::size_t bytesPerPoint, std::int64_t perDe
         throw UsageError("--per-decade " + std::to_string(perDecade) + " makes " +
                          scientific(points, 3) + " points, beyond what this machine can hold");
     }
+}
+
+// A range that lies between two places of the grid would sweep nothing.
+void checkRangeHoldsAPlace(const IndexRange& places, const char* variable, const std::string& from,
+                           const std::string& to, std::int64_t perDecade) {
+    if (places.size() != 0) return;
+    throw UsageError(std::string("no ") + variable + " of the sweep lies from " + from + " to " +
+                     to + " (" + std::to_string(perDecade) +
+                     " a decade): widen the range or raise --per-decade");
 }
 
 }  // namespace
@@ -183,13 +201,25 @@ CommandLine parseCommandLine(const std::vector<std::string>& words, unsigned cor
         const double decades = std::log10(line.nearDouble.to / line.nearDouble.from);
         checkPointsFit(2 * (decades * double(line.nearDouble.perDecade) + 1),
                        sizeof(NearDoublePoint), line.nearDouble.perDecade);
+        checkRangeHoldsAPlace(nearDoubleIndices(line.nearDouble), "delta",
+                              shortest(line.nearDouble.from), shortest(line.nearDouble.to),
+                              line.nearDouble.perDecade);
     } else {
         if (from) line.sweep.from = parseNumber<float>("--from", *from);
         if (to) line.sweep.to = parseNumber<float>("--to", *to);
         checkSweepRange(line.sweep);
+        const double decades = std::log10(double(line.sweep.to) / line.sweep.from);
+        const double places = decades * double(line.sweep.perDecade) + 1;
         if (line.mode == SweepMode::sampled) {
-            const double decades = std::log10(double(line.sweep.to) / line.sweep.from);
-            checkPointsFit(decades * double(line.sweep.perDecade) + 1, sizeof(SweepPoint),
+            checkPointsFit(places, sizeof(SweepPoint), line.sweep.perDecade);
+            checkRangeHoldsAPlace(
+                SweepGrid(line.sweep.perDecade).sampleIndices(line.sweep.from, line.sweep.to), "b",
+                shortest(line.sweep.from), shortest(line.sweep.to), line.sweep.perDecade);
+        } else {
+            // A bin for each place that holds a binary32 value, and its place in the order
+            // the bins are taken.
+            const double values = double(binary32ValuesBetween(line.sweep.from, line.sweep.to));
+            checkPointsFit(std::min(places + 1, values), sizeof(BinSummary) + sizeof(std::size_t),
                            line.sweep.perDecade);
         }
     }
@@ -229,8 +259,8 @@ c / (a x2), in binary32 and binary64, against the correctly rounded root.
 On a terminal the table is followed by a text plot of the same figure, as wide as
 the terminal; a file or a pipe gets the table alone.
 
-Exit status: 0 on success, 1 when the TSV or SVG file cannot be written, 2 on a
-usage error. See roots-sweep(1) for the columns of the TSV files.
+Exit status: 0 on success, 1 when the table, the TSV or the SVG file cannot be
+written, 2 on a usage error. See roots-sweep(1) for the columns of the TSV files.
 )";
 }
 

@@ -111,13 +111,17 @@ NearDoubleFormat nearDoubleFormat(const NearDoubleSettings& settings, std::int64
 
 }  // namespace
 
+IndexRange nearDoubleIndices(const NearDoubleSettings& settings) {
+    const double n = double(settings.perDecade);
+    return {std::int64_t(std::ceil(n * std::log10(settings.from) - 1e-9)),
+            std::int64_t(std::floor(n * std::log10(settings.to) + 1e-9))};
+}
+
 NearDoubleResults computeNearDouble(const NearDoubleSettings& settings, unsigned threads,
                                     ProgressCounter* done) {
     NearDoubleResults results;
     results.settings = settings;
-    const double n = double(settings.perDecade);
-    const auto first = std::int64_t(std::ceil(n * std::log10(settings.from) - 1e-9));
-    const auto last = std::int64_t(std::floor(n * std::log10(settings.to) + 1e-9));
+    const auto [first, last] = nearDoubleIndices(settings);
     const float a = settings.a, c = settings.c;
     const std::int64_t perDecade = settings.perDecade;
     results.binary32 =

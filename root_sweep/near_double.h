@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "root_sweep/reference_root.h"
+#include "root_sweep/sweep_grid.h"
 #include "root_sweep/work_sharing.h"
 
 namespace root_sweep {
@@ -59,6 +60,10 @@ struct NearDoubleResults {
     NearDoubleSettings settings;
     NearDoubleFormat binary32, binary64;
 };
+
+// The places k of the settings' range: delta = 10^(k/N) from `from` to `to`; empty when
+// the range lies between two places.
+IndexRange nearDoubleIndices(const NearDoubleSettings& settings);
 
 NearDoubleResults computeNearDouble(const NearDoubleSettings& settings, unsigned threads,
                                     ProgressCounter* done = nullptr);

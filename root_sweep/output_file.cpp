@@ -19,7 +19,12 @@ constexpr int removalSlots = 4;
 char pendingRemoval[removalSlots][4096];
 volatile std::sig_atomic_t removalPending[removalSlots] = {};
 
-constexpr int removalSignals[] = {SIGINT, SIGHUP, SIGTERM};
+// Every signal whose default action ends the process and that may come from outside
+// it: the interrupt and quit keys, a hang-up, a kill, a reader of standard output that
+// has gone (SIGPIPE: `roots-sweep --tsv data.tsv | head -1`), a file size or processor
+// time limit, a timer.
+constexpr int removalSignals[] = {SIGINT,  SIGQUIT, SIGHUP,  SIGTERM, SIGPIPE,
+                                  SIGXFSZ, SIGXCPU, SIGALRM, SIGUSR1, SIGUSR2};
 
 // Async-signal-safe: unlink, then the signal's default action.
 extern "C" void removeAndRaise(int signalNumber) {

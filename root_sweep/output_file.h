@@ -1,7 +1,8 @@
 // A file the sweep writes: written beside its place under a temporary name and renamed
 // into place once complete, so that no half-written file is ever left, and an old file
 // stays as it was until the new one is whole. The temporary file goes on every way out:
-// an error, an exception, and the interrupt, hang-up and termination signals.
+// an error, an exception, and every signal that ends the process from outside it (the
+// interrupt, a hang-up, a reader of standard output gone, ...).
 //
 // A name that is no regular file (a terminal, a pipe, /dev/null) is written directly:
 // renaming over it would replace the device.

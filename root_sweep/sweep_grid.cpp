@@ -39,20 +39,32 @@ bool approximatePlace(mpfr_ptr x, mpfr_prec_t p, std::int64_t numerator, std::in
     return approximateScaledPower(x, p, 40, numerator, denominator);
 }
 
-// x = 2 sqrt(ac) (1 + 10^(k/N)) for k/N <= 0: 10^(k/N) as above with |k/N| up to a few
-// hundred (2^10 of it), which 1 + delta scales down; sqrt, the sum and two products
-// add 2^-p each.
+// x = 2 sqrt(ac) (1 + 10^(k/N)) for k/N <= 0. Where k/N is a whole -m, x is rational,
+// 2 sqrt(ac) (10^m + 1) / 10^m, and may be a binary32 or binary64 value or a midpoint
+// (a = c = 10 gives b = 22 at delta = 0.1), which an approximation could only straddle:
+// the division comes last, and finds such a value exact. Elsewhere 10^(k/N) is
+// irrational, as above with |k/N| up to a few hundred (2^10 of it), which 1 + delta
+// scales down. sqrt, the power, the sum, the product and the quotient add 2^-p each.
 constexpr int nearDoubleErrorBits = 14;
 bool approximateNearDoubleB(mpfr_ptr x, mpfr_prec_t p, float a, float c, std::int64_t k,
                             std::int64_t perDecade) {
-    MpfrNumber delta(p), rootOfAC(p);
-    bool exact = approximateScaledPower(delta, p, 1, k, perDecade);
-    exact &= mpfr_add_ui(delta, delta, 1, MPFR_RNDN) == 0;
-    exact &= mpfr_set_d(rootOfAC, a, MPFR_RNDN) == 0;
-    exact &= mpfr_mul_d(rootOfAC, rootOfAC, c, MPFR_RNDN) == 0;
-    exact &= mpfr_sqrt(rootOfAC, rootOfAC, MPFR_RNDN) == 0;
-    exact &= mpfr_mul(x, rootOfAC, delta, MPFR_RNDN) == 0;
-    exact &= mpfr_mul_2ui(x, x, 1, MPFR_RNDN) == 0;
+    MpfrNumber twiceRootOfAC(p), onePlusDelta(p);
+    bool exact = mpfr_set_d(twiceRootOfAC, a, MPFR_RNDN) == 0;
+    exact &= mpfr_mul_d(twiceRootOfAC, twiceRootOfAC, c, MPFR_RNDN) == 0;
+    exact &= mpfr_sqrt(twiceRootOfAC, twiceRootOfAC, MPFR_RNDN) == 0;
+    exact &= mpfr_mul_2ui(twiceRootOfAC, twiceRootOfAC, 1, MPFR_RNDN) == 0;
+    if (k % perDecade == 0) {
+        MpfrNumber power(p);
+        exact &=
+            mpfr_ui_pow_ui(power, 10, static_cast<unsigned long>(-(k / perDecade)), MPFR_RNDN) == 0;
+        exact &= mpfr_add_ui(onePlusDelta, power, 1, MPFR_RNDN) == 0;
+        exact &= mpfr_mul(x, twiceRootOfAC, onePlusDelta, MPFR_RNDN) == 0;
+        exact &= mpfr_div(x, x, power, MPFR_RNDN) == 0;
+        return exact;
+    }
+    exact &= approximateScaledPower(onePlusDelta, p, 1, k, perDecade);
+    exact &= mpfr_add_ui(onePlusDelta, onePlusDelta, 1, MPFR_RNDN) == 0;
+    exact &= mpfr_mul(x, twiceRootOfAC, onePlusDelta, MPFR_RNDN) == 0;
     return exact;
 }
 

@@ -126,6 +126,11 @@ std::string everyFloatTable(const EveryFloatResults& results) {
 
 namespace {
 
+// -0.99 -> "delta^-0.99"; a series with fewer than two errors other than 0 has none.
+std::string growthText(double exponent) {
+    return std::isnan(exponent) ? "no fit (too few errors)" : "delta^" + fixed(exponent, 2);
+}
+
 std::string nearDoubleFormatTable(const NearDoubleFormat& format, bool binary32,
                                   std::int64_t perDecade) {
     std::string text = std::string(binary32 ? "binary32" : "binary64") + " (unit roundoff " +
@@ -145,10 +150,12 @@ std::string nearDoubleFormatTable(const NearDoubleFormat& format, bool binary32,
         for (const double error : p.relativeError) text += "  " + right(scientific(error, 3), 10);
         text += "\n";
     }
+    if (format.points.size() < 2)
+        return text + "Too few values of delta to fit how the errors grow.\n\n";
     const GrowthExponents& g = format.growth;
-    text += "Fitted over every point: the error of D grows like delta^" + fixed(g.discriminant, 2) +
-            "; of x1 like delta^" + fixed(g.smallRoot[0], 2) + " (textbook), delta^" +
-            fixed(g.smallRoot[1], 2) + " (rearranged), delta^" + fixed(g.smallRoot[2], 2) +
+    text += "Fitted over every point: the error of D grows like " + growthText(g.discriminant) +
+            "; of x1 like " + growthText(g.smallRoot[0]) + " (textbook), " +
+            growthText(g.smallRoot[1]) + " (rearranged), " + growthText(g.smallRoot[2]) +
             " (Kahan's D).\n\n";
     return text;
 }

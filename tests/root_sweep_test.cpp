@@ -150,6 +150,52 @@ TEST(Sweep, Binary32ArithmeticRoundsEveryOperation) {
     EXPECT_EQ(big + one - big, 0.0f);
 }
 
+// roots' formulas with every operation rounded to `precision` bits, in MPFR: 24 for
+// binary32, 53 for binary64 (no value here overflows or comes near the subnormals).
+struct RoundedRoots {
+    double textbook, rearranged, large;
+};
+RoundedRoots formulasInMpfr(mpfr_prec_t precision, float a, float b, float c) {
+    MpfrNumber root(precision), product(precision), large(precision), x1(precision);
+    mpfr_set_flt(root, b, MPFR_RNDN);
+    mpfr_sqr(root, root, MPFR_RNDN);  // b*b
+    mpfr_set_flt(product, a, MPFR_RNDN);
+    mpfr_mul_ui(product, product, 4, MPFR_RNDN);  // 4*a
+    mpfr_mul_d(product, product, c, MPFR_RNDN);   // (4*a)*c
+    mpfr_sub(root, root, product, MPFR_RNDN);     // D
+    mpfr_sqrt(root, root, MPFR_RNDN);
+    mpfr_set_flt(product, a, MPFR_RNDN);
+    mpfr_mul_ui(product, product, 2, MPFR_RNDN);  // 2*a
+    mpfr_d_sub(large, -double(b), root, MPFR_RNDN);
+    mpfr_div(large, large, product, MPFR_RNDN);  // (-b - sqrt(D)) / (2*a)
+    mpfr_add_d(x1, root, -double(b), MPFR_RNDN);
+    mpfr_div(x1, x1, product, MPFR_RNDN);  // (-b + sqrt(D)) / (2*a)
+    mpfr_mul_d(product, large, a, MPFR_RNDN);
+    mpfr_d_div(product, c, product, MPFR_RNDN);  // c / (a*x2)
+    return {mpfr_get_d(x1, MPFR_RNDN), mpfr_get_d(product, MPFR_RNDN),
+            mpfr_get_d(large, MPFR_RNDN)};
+}
+
+// Each formula in each format, operation by operation as roots writes it, against the
+// same arithmetic carried out by MPFR: an operation reordered, such as c / a / x2 for
+// c / (a*x2), changes the last bits wherever a is not 1.
+TEST(Sweep, FormulasRoundEveryOperationAsRootsDoes) {
+    for (const Equation& e : equationsToCheck()) {
+        if (e.b > 1e18f || double(e.b) * e.b < 4 * (double(e.a) * e.c)) continue;
+        const RootErrors errors = rootErrors(e.a, e.b, e.c, referenceSmallRoot(e.a, e.b, e.c));
+        const RoundedRoots single = formulasInMpfr(24, e.a, e.b, e.c);
+        const RoundedRoots twice = formulasInMpfr(53, e.a, e.b, e.c);
+        const auto& root = errors.smallRoot;
+        ASSERT_EQ(root[0], single.textbook) << e.a << " " << e.b << " " << e.c;
+        ASSERT_EQ(root[1], single.rearranged) << e.a << " " << e.b << " " << e.c;
+        ASSERT_EQ(errors.f32LargeRoot, single.large) << e.a << " " << e.b << " " << e.c;
+        ASSERT_EQ(root[2], twice.textbook) << e.a << " " << e.b << " " << e.c;
+        ASSERT_EQ(root[3], twice.rearranged) << e.a << " " << e.b << " " << e.c;
+        ASSERT_EQ(errors.f64LargeRoot, twice.large) << e.a << " " << e.b << " " << e.c;
+    }
+    releaseThreadCaches();
+}
+
 // The rearranged root stays within 3 ulps of the root in both formats, over 2 x 10^5
 // random binary32 b from 3 to 10^10: its error does not grow with b.
 TEST(Sweep, RearrangedErrorStaysWithinThreeUlps) {
@@ -218,6 +264,9 @@ TEST(Grid, PlacesAroundFortyAndBinsAroundThem) {
     const IndexRange indices = grid.sampleIndices(3, 1e10f);
     EXPECT_EQ(indices.first, -71);  // 40 * 10^(-71/64) = 3.1, 10^(-72/64) * 40 = 2.98
     EXPECT_EQ(indices.last, 537);   // 40 * 10^(537/64) = 9.8e9, 40 * 10^(538/64) = 1.02e10
+    // A range holds the places at its ends.
+    EXPECT_EQ(grid.sampleIndices(4, 40).first, -64);
+    EXPECT_EQ(grid.sampleIndices(4, 40).last, 0);
     for (std::int64_t k = -80; k < 80; ++k) {
         EXPECT_LE(grid.binStart(k), grid.samplePoint(k)) << k;
         EXPECT_LT(grid.samplePoint(k), grid.binStart(k + 1)) << k;
@@ -334,6 +383,40 @@ TEST(NearDouble, DiscriminantErrorGrowsLikeOneOverDelta) {
     EXPECT_LT(results.binary32.points.back().delta, 1e-6);
     EXPECT_GT(results.binary32.points.back().delta, 1e-8);
     EXPECT_EQ(results.binary64.points.size(), 14u * 64 + 1);
+    releaseThreadCaches();
+}
+
+// Where sqrt(ac) holds factors of 5, b = 2 sqrt(ac) (1 + 10^-m) is itself a binary
+// value or a midpoint at a whole power: found exact, and a tie rounded to even.
+TEST(NearDouble, RationalBRoundsAsItIs) {
+    const struct {
+        float a, c;
+        std::int64_t k, perDecade;
+        float b32;
+        double b64;
+    } cases[] = {
+        {10, 10, -1, 1, 22, 22},                        // 2 * 10 * 1.1
+        {1, 100, -2, 1, 20.2f, 20.2},                   // 2 * 10 * 1.01, no binary value
+        {25, 25, -2, 2, 55, 55},                        // 2 * 25 * 1.1
+        {7626015, 7626015, -1, 1, 16777232, 16777233},  // 2^24 + 17, a binary32 tie
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(nearDoubleB32(c.a, c.c, c.k, c.perDecade), c.b32) << c.a << " " << c.k;
+        EXPECT_EQ(nearDoubleB64(c.a, c.c, c.k, c.perDecade), c.b64) << c.a << " " << c.k;
+    }
+    releaseThreadCaches();
+}
+
+// Where 4ac itself rounds in binary32 (a = 0.1, c = 0.3), Kahan's discriminant takes
+// back that product's error as well as b^2's: the root stays within a few ulps.
+TEST(NearDouble, KahanDiscriminantCorrectsBothProducts) {
+    NearDoubleSettings settings;
+    settings.a = 0.1f, settings.c = 0.3f, settings.perDecade = 16;
+    const NearDoubleResults results = computeNearDouble(settings, 8);
+    ASSERT_GT(results.binary32.points.size(), 50u);
+    for (const NearDoublePoint& point : results.binary32.points) {
+        EXPECT_LE(point.bitsOfError[2], 2.0) << point.delta;
+    }
     releaseThreadCaches();
 }
 

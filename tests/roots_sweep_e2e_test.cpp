@@ -109,6 +109,15 @@ TEST(RootsSweep, BadInputGetsItsMessageAndStatus) {
          "roots-sweep: --per-decade 99999999999999999999999 is beyond what this machine can "
          "count\n"},
         {{"--per-decade", "2000000000"}, usageError, "roots-sweep: --per-decade 2000000000 makes "},
+        {{"--every-float", "--to", "3e38", "--per-decade", "2000000000"},
+         usageError,
+         "roots-sweep: --per-decade 2000000000 makes "},
+        {{"--from", "2", "--to", "2.0000002"},
+         usageError,
+         "roots-sweep: no b of the sweep lies from 2 to 2.000000238418579 (64 a decade)"},
+        {{"--near-double", "--from", "0.5", "--to", "0.6", "--per-decade", "1"},
+         usageError,
+         "roots-sweep: no delta of the sweep lies from 0.5 to 0.6 (1 a decade)"},
         {{"--per-decade"}, usageError, "roots-sweep: option '--per-decade' needs a value\n"},
         {{"--threads", "0"}, usageError, "roots-sweep: --threads must be from 1 to 4096\n"},
         {{"--plot"}, usageError, "roots-sweep: unknown option '--plot'\n"},
@@ -120,6 +129,10 @@ TEST(RootsSweep, BadInputGetsItsMessageAndStatus) {
         {{"--near-double", "--c", "-1"},
          usageError,
          "roots-sweep: --near-double needs a and c of one sign"},
+        {{"--near-double", "--a", "3e38", "--c", "3e38"},
+         usageError,
+         "roots-sweep: --near-double's b = 2 sqrt(ac) (1 + delta) reaches 6.60e+38, beyond "
+         "binary32"},
         {{"--near-double", "--to", "2"},
          usageError,
          "roots-sweep: --near-double takes delta from above 0 up to 1"},
@@ -257,6 +270,22 @@ TEST(RootsSweep, EverySweepWritesItsOwnHeader) {
     }
 }
 
+// A file named through a symbolic link: the file it leads to is replaced, the link kept.
+TEST(RootsSweep, SymbolicLinkLeadsToTheFileReplaced) {
+    ScratchFolder scratch;
+    const std::string target = scratch.path + "/target.tsv", link = scratch.path + "/link.tsv";
+    std::ofstream(target) << "an older file\n";
+    ASSERT_EQ(symlink("target.tsv", link.c_str()), 0);
+    const SweepRun run = runSweep({"--to", "1e3", "--tsv", link});
+    ASSERT_EQ(run.status, (ExitStatus{true, 0})) << run.errors;
+    struct stat status {};
+    ASSERT_EQ(lstat(link.c_str(), &status), 0);
+    EXPECT_TRUE(S_ISLNK(status.st_mode));
+    const std::string text = readFile(target);
+    EXPECT_EQ(text.substr(0, text.find('\n') + 1), root_sweep::sweepTsvHeader());
+    EXPECT_EQ(scratch.names(), (std::set<std::string>{"target.tsv", "link.tsv"}));
+}
+
 // Each sweep's figure, as the program writes it, is the figure of the sweep computed
 // here, byte for byte, and beside it the data; nothing else is left in the folder.
 TEST(RootsSweep, SvgFileIsTheFigureOfTheSweep) {
@@ -326,6 +355,27 @@ TEST(RootsSweep, InterruptedSweepLeavesNoFile) {
     EXPECT_EQ(*status, (ExitStatus{false, SIGINT}));
     EXPECT_EQ(scratch.names(), (std::set<std::string>{"figure.svg"}));
     EXPECT_EQ(readFile(older), "an older figure\n");
+}
+
+// Standard output a pipe whose reader has gone, as `roots-sweep --tsv data.tsv | head -1`
+// leaves it: the table's write ends the program by SIGPIPE before the files are renamed
+// into place, and neither temporary file stays.
+TEST(RootsSweep, ReaderGoneLeavesNoFile) {
+    ScratchFolder scratch;
+    Pipe output;
+    output.closeRead();
+    PtyOptions options;
+    options.arguments = {
+        "--to", "3e38", "--tsv", scratch.path + "/data.tsv", "--svg", scratch.path + "/figure.svg"};
+    options.standardOutput = output.writeEnd;
+    options.setUpChild = [] { std::signal(SIGPIPE, SIG_DFL); };
+    PtySession session(program, options);
+    ASSERT_TRUE(session.started()) << session.failure();
+    output.closeWrite();
+    const auto status = session.waitForExit(60s);
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, (ExitStatus{false, SIGPIPE}));
+    EXPECT_EQ(scratch.names(), (std::set<std::string>{}));
 }
 
 // On a terminal: the table one row a decade, with b = 40's line; a long sweep shows its
@@ -409,6 +459,19 @@ TEST(RootsSweep, TextPlotFitsTheTerminal) {
         EXPECT_NE(screen.find("  = small root computed as 0 (100% error)\r\n", plot),
                   std::string::npos);
     }
+}
+
+// A --near-double range below what binary32 can hold leaves its series empty: the table
+// says that no growth can be fitted, where a fit of nothing would read delta^nan.
+TEST(RootsSweep, FormatThatHoldsNoDeltaFitsNoGrowth) {
+    const SweepRun run = runSweep({"--near-double", "--from", "1e-15", "--to", "1e-13"});
+    ASSERT_EQ(run.status, (ExitStatus{true, 0})) << run.errors;
+    EXPECT_NE(run.output.find("binary32 (unit roundoff 5.96e-08), 0 values of delta it holds\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("Too few values of delta to fit how the errors grow.\n"),
+              std::string::npos);
+    EXPECT_EQ(run.output.find("nan"), std::string::npos) << run.output;
 }
 
 // A pipe or a file gets the table alone, which ends with b = 40's line.
