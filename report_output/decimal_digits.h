@@ -1,6 +1,7 @@
 // The one digit generator of the run-time: a binary32 or binary64 value to decimal
-// digits and a decimal exponent, rounded to nearest with ties to even on the exact
-// value. No allocation, no exceptions, no locale.
+// digits and a decimal exponent, or, for the fixed-point field, to the two whole numbers
+// either side of the point, rounded to nearest with ties to even on the exact value. No
+// allocation, no exceptions, no locale.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +52,27 @@ DecimalDigits decimalDigits(float value, DigitRequest::Mode mode, int count, int
 inline DecimalDigits toDecimalDigits(double value, DigitRequest request) noexcept {
     return detail::decimalDigits(value, request.mode, request.count, request.cap);
 }
+
+// A fraction request's value as the fixed-point field writes it, with no digit string
+// between: |v| rounded to d places, ties to even on the exact value, is integerPart +
+// fraction / 10^d. Held where one product settles the rounding: up to 19 places and an
+// integer part below 2^32; a binary32 value of 2^-40 <= |v| < 2^23 at up to 12 places
+// always (its exact product), any other value whose |v| * 10^d lies from about 1 up to
+// 10^17 and clear of a rounding boundary by the error of the power of ten. Zero, and a
+// value that rounds to zero by far, are held too. The rest (NaN, infinity, a
+// longer or undecided value) is left to toDecimalDigits. Sixteen bytes, which the usual
+// calling conventions hand back in two registers.
+//   -39.97498321533203125f, 5 places -> 39 and 97498, negative
+//   0.996f, 2 places -> 1 and 0;  -0.004f, 2 places -> 0 and 0, negative
+struct RoundedToPlaces {
+    std::uint64_t fraction = 0;  // below 10^d
+    std::uint32_t integerPart = 0;
+    bool negative = false;  // the sign bit
+    bool held = false;
+};
+
+RoundedToPlaces roundToPlaces(double value, int d) noexcept;
+RoundedToPlaces roundToPlaces(float value, int d) noexcept;
 
 // Every binary32 value is exactly a binary64 value, with the same expansion: a
 // significant-digit request takes the binary64 way; a fraction request first tries a

@@ -1,11 +1,13 @@
 #include "report_output/fixed_field.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <limits>
 
 #include "platform/heap_array.h"
+#include "report_output/digits/digit_writer.h"
 #include "report_output/field_characters.h"
 
 namespace zolvex::report_output {
@@ -115,31 +117,112 @@ void placeDigitsExactly(char* field, unsigned w, unsigned d, const DecimalDigits
     writeBlanks(field, point - integerDigits - field);
 }
 
-// Fw.d of a zero or finite result, built from the right: d fraction digits, the point,
-// the integer digits or a lone "0" when the width leaves it a place, then the sign;
-// asterisks when they do not fit. -0.125 F4.2 -> "-.12"; F5.2 -> "-0.12". `inFixedArea`:
-// the field lies in the fixed area, whose characters before it and past it may be written.
+// A field's digits from the generator's digit string (a zero or finite result): by words
+// where the fixed area holds the field and the result's digits allow, else exactly.
+class DigitStringDigits {
+  public:
+    DigitStringDigits(const DecimalDigits& digits, bool inFixedArea)
+        : digits_(digits), inFixedArea_(inFixedArea) {}
+
+    bool negative() const { return finite() && digits_.negative; }  // a zero has no sign
+    std::int64_t integerDigits() const {
+        return finite() ? std::max<std::int64_t>(digits_.exponent, 0) : 0;
+    }
+    // The digits and the blanks before them; the point's place is left for the layout.
+    void place(char* field, unsigned w, unsigned d) const {
+        if (inFixedArea_ && placedByWords(d, digits_)) {
+            placeDigitsByWords(field, w, d, digits_);
+        } else {
+            placeDigitsExactly(field, w, d, digits_);
+        }
+    }
+
+  private:
+    bool finite() const { return digits_.kind == DigitsKind::finite; }
+
+    const DecimalDigits& digits_;
+    bool inFixedArea_;
+};
+
+// A field's digits from the value's two whole numbers (roundToPlaces), in the fixed area,
+// for an integer part below 10^8 and at most 16 places: each number written as words of
+// eight digits from the right, first digit lowest, with no digit string between. The
+// fraction's words end at the field's end, its leading zeros the words' own; the integer
+// part's word ends at the point, its leading zeros made blanks. A fraction word's digits
+// before the point lie under the integer word; stores before or past the field land in
+// the area around it.
+//   -39.97498322 F13.8: "97498322" at the end, "      39" before the point
+//   0.0025 F7.4: "00000025" ending at the end, "        " before the point
+class WholeNumberDigits {
+  public:
+    // n < 10^8 as eightDigits writes it; below 100, the usual integer part and the high
+    // part of 9 or 10 fraction digits, by one product, not three.
+    static std::uint64_t digitsWord(std::uint64_t n) {
+        if (n >= 100) return detail::eightDigits(n);
+        const std::uint64_t tens = (n * 103) >> 10;
+        const std::uint64_t pair = tens | ((n - tens * 10) << 8);
+        return 0x3030303030303030u + (pair << 48);
+    }
+
+    [[gnu::always_inline]] WholeNumberDigits(const RoundedToPlaces& rounded, unsigned d)
+        : fraction_(rounded.fraction) {
+        constexpr std::uint64_t zeros = 0x3030303030303030u;
+        held_ = rounded.held && rounded.integerPart < detail::pow10_8 && d <= 16;
+        const std::uint64_t integerWord = digitsWord(held_ ? rounded.integerPart : 0);
+        const int leadingZeros = std::countr_zero(integerWord ^ zeros) / 8;  // 8 for 0
+        integerDigits_ = 8 - leadingZeros;
+        // '0' - 0x10 is ' '.
+        const std::uint64_t leading = movedEarlier(~std::uint64_t{0}, integerDigits_);
+        integerWord_ = integerWord - (leading & 0x1010101010101010u);
+        negative_ = rounded.negative && (rounded.integerPart | rounded.fraction) != 0;
+    }
+
+    // Whether the field is laid out from these digits.
+    bool held() const { return held_; }
+    bool negative() const { return negative_; }  // a zero result has no sign
+    std::int64_t integerDigits() const { return integerDigits_; }
+    [[gnu::always_inline]] void place(char* field, unsigned w, unsigned d) const {
+        using detail::eightDigits;
+        using detail::pow10_8;
+        std::memset(field, ' ', 64);
+        char* const end = field + w;
+        if (d <= 8) {
+            storeWord(end - 8, eightDigits(fraction_));
+        } else {
+            const std::uint64_t high = fraction_ / pow10_8;
+            storeWord(end - 8, eightDigits(fraction_ - high * pow10_8));
+            storeWord(end - 16, digitsWord(high));
+        }
+        storeWord(end - d - 9, integerWord_);
+    }
+
+  private:
+    std::uint64_t fraction_;
+    std::uint64_t integerWord_;  // the integer digits, ending the word, blanks before them
+    int integerDigits_;
+    bool held_;
+    bool negative_;
+};
+
+// Fw.d of a zero or finite value, whatever its digits: d fraction digits, the point, the
+// integer digits or a lone "0" when the width leaves it a place, then the sign; asterisks
+// when they do not fit. -0.125 F4.2 -> "-.12"; F5.2 -> "-0.12".
+template <typename Digits>
 [[gnu::always_inline]] inline void layOutNumber(char* field, unsigned w, unsigned d,
-                                                const DecimalDigits& digits, bool inFixedArea) {
-    const bool finite = digits.kind == DigitsKind::finite;
-    const bool negative = finite && digits.negative;  // a zero result has no sign
-    const std::int64_t exponent = finite ? digits.exponent : 0;
-    const std::int64_t integerDigits = std::max<std::int64_t>(exponent, 0);
+                                                const Digits& digits) {
+    const bool negative = digits.negative();
+    const std::int64_t integerDigits = digits.integerDigits();
     if (std::int64_t{d} + 1 + integerDigits + (negative ? 1 : 0) > w) {
         return writeAsterisks(field, w);
     }
-    if (inFixedArea && placedByWords(d, digits)) {
-        placeDigitsByWords(field, w, d, digits);
-    } else {
-        placeDigitsExactly(field, w, d, digits);
-    }
+    digits.place(field, w, d);
     char* const point = field + w - d - 1;
     *point = '.';
     // The lone "0" and the sign, each written as data over the blank before it (which it
     // keeps when it has none to write): a sign is as likely as not, and a branch on it
     // would often be mispredicted. Either one has its place inside the field.
     char* at = point - integerDigits;
-    const bool loneZero = exponent <= 0 && w > d + 1 && !(w == d + 2 && negative);
+    const bool loneZero = integerDigits == 0 && w > d + 1 && !(w == d + 2 && negative);
     char* const zeroAt = at - (at > field ? 1 : 0);
     *zeroAt = loneZero ? '0' : *zeroAt;
     at -= loneZero ? 1 : 0;
@@ -157,8 +240,15 @@ void placeDigitsExactly(char* field, unsigned w, unsigned d, const DecimalDigits
             return layOutInfinity(field, w, digits.negative);
         case DigitsKind::zero:
         case DigitsKind::finite:
-            return layOutNumber(field, w, d, digits, inFixedArea);
+            return layOutNumber(field, w, d, DigitStringDigits(digits, inFixedArea));
     }
+}
+
+// A field of the fixed area whose value the whole numbers do not hold, from its digits.
+template <typename Float>
+[[gnu::noinline]] void layOutFromDigits(char* field, Float value, unsigned w, unsigned d) {
+    const DigitRequest request = DigitRequest::fraction(static_cast<int>(d), static_cast<int>(w));
+    layOutField(field, w, d, toDecimalDigits(value, request), true);
 }
 
 // The request of Fw.d. Counts past 2^30 are cut to 2^30: either way the request is for
@@ -179,14 +269,21 @@ void releaseToHeap(char* area) {
 
 }  // namespace
 
+// A field of the fixed area from its value's two whole numbers where roundToPlaces holds
+// them, else from its digit string; a wider one from its digit string in an area of its
+// own. Every way ends in the one layout, layOutNumber (or the NaN and infinity words).
 template <typename Float>
 FixedField::FixedField(Float value, unsigned w, unsigned d, WorkAreaSource source) : width_(w) {
     if (w > maxLocalWidth || d > maxLocalFractionDigits) {
         layOutInPerCallArea(value, d, source);
     } else if (w > 0) {
-        const DigitRequest request =
-            DigitRequest::fraction(static_cast<int>(d), static_cast<int>(w));
-        layOutField(local_ + areaBeforeField, w, d, toDecimalDigits(value, request), true);
+        char* const field = local_ + areaBeforeField;
+        const WholeNumberDigits digits(roundToPlaces(value, static_cast<int>(d)), d);
+        if (digits.held()) {
+            layOutNumber(field, w, d, digits);
+        } else {
+            layOutFromDigits(field, value, w, d);
+        }
     }
 }
 

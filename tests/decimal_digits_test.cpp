@@ -293,6 +293,63 @@ TEST(DecimalDigits, FractionRequestsOfFewPlacesAreExact) {
     });
 }
 
+// roundToPlaces holds a fraction request's value as the whole numbers either side of the
+// point, or leaves it to toDecimalDigits: binary32 by its exact product (ties to even, a
+// carry into the integer part, the sign bit of a zero), binary64 and the binary32 values
+// past that product by the 64-bit power, up to 17 digits, 19 places and an integer part
+// below 2^32. verify-digits checks it wherever it holds, against the oracle.
+TEST(DecimalDigits, RoundToPlacesHoldsTheValueEitherSideOfThePoint) {
+    struct RoundedCase {
+        bool single;
+        double value;
+        int d;
+        bool held;
+        std::uint32_t integerPart;
+        std::uint64_t fraction;
+        bool negative;
+    };
+    constexpr double largestBelowOne = 0x1.fffffep-1;  // a binary32, 0.999999940395...
+    const RoundedCase cases[] = {
+        {true, -39.97498321533203125, 5, true, 39, 97498, true},
+        {true, -0.0250148773193359375, 8, true, 0, 2501488, true},
+        {false, -0.025015644561822369, 9, true, 0, 25015645, true},
+        {false, -39.974984286998319, 6, true, 39, 974984, true},
+        {true, 0.125, 2, true, 0, 12, false},  // a tie, to the even 2
+        {true, 0.375, 2, true, 0, 38, false},  // a tie, to the even 8
+        {false, 2.5, 0, true, 2, 0, false},
+        {true, 9.996, 2, true, 10, 0, false},  // the carry
+        {true, largestBelowOne, 6, true, 1, 0, false},
+        {false, 0.996, 2, true, 1, 0, false},
+        {true, -0.004, 2, true, 0, 0, true},  // zero, with the sign bit
+        {false, -0.0, 3, true, 0, 0, true},
+        {false, 0x1p-1074, 19, true, 0, 0, false},   // subnormal: zero at 19 places
+        {true, 1e-30, 12, true, 0, 0, false},        // binary32 below 2^-40: the binary64 way
+        {true, 1e9, 2, true, 1000000000, 0, false},  // binary32 at 2^23 and above too
+        {false, 4294967294.5, 0, true, 4294967294, 0, false},  // a tie, to the even below
+        {false, 4294967295.5, 0, false, 0, 0, false},          // to the even 2^32, past 32 bits
+        {false, 4294967296.0, 0, false, 0, 0, false},
+        {false, 0.1, 16, true, 0, 1000000000000000, false},
+        {false, 0.1, 17, true, 0, 10000000000000001, false},  // 17 digits
+        {false, 0.1, 18, false, 0, 0, false},                 // 18
+        {false, 1e-10, 19, true, 0, 1000000000, false},
+        {false, 1e-10, 20, false, 0, 0, false},  // past 19 places
+        {false, 0.005, 2, false, 0, 0, false},   // below one unit: left to the digits
+        {false, std::numeric_limits<double>::infinity(), 2, false, 0, 0, false},
+        {true, std::numeric_limits<float>::quiet_NaN(), 2, false, 0, 0, false},
+    };
+    for (const RoundedCase& c : cases) {
+        const RoundedToPlaces actual = c.single ? roundToPlaces(static_cast<float>(c.value), c.d)
+                                                : roundToPlaces(c.value, c.d);
+        SCOPED_TRACE((c.single ? "f32 " : "f64 ") + std::to_string(c.value) + " at " +
+                     std::to_string(c.d));
+        EXPECT_EQ(actual.held, c.held);
+        if (!c.held) continue;
+        EXPECT_EQ(actual.integerPart, c.integerPart);
+        EXPECT_EQ(actual.fraction, c.fraction);
+        EXPECT_EQ(actual.negative, c.negative);
+    }
+}
+
 // A strided sample of what verify-digits checks in full.
 TEST(DecimalDigits, AgreesWithTheOracleOnASampleOfBinary32) {
     std::string firstMismatch;

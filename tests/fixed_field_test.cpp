@@ -126,12 +126,16 @@ TEST(FixedField, ThirtySevenSignificantDigitsAtMost) {
     });
 }
 
-// A field of the fixed area takes its digits in moves of fixed length while it has up
-// to 8 integer and 32 fraction digits, all of them generated; just past either limit, or
-// with digits past the generated ones, it is laid out one place at a time. Both ways
-// give the same field.
+// A field of the fixed area that the whole numbers do not hold (past 8 integer digits,
+// 16 places or 17 digits) takes the digit string's digits in moves of fixed length while
+// it has up to 8 integer and 24 fraction digits, all of them generated; just past either
+// limit, or with digits past the generated ones, it is laid out one place at a time.
+// Every way gives the same field.
 TEST(FixedField, FieldsAtTheEdgesOfTheFixedLengthMoves) {
     expectFields({
+        {0.1, dbl, 30, 24, "    0.100000000000000005551115"},
+        {-0.1, dbl, 27, 25, "-.1000000000000000055511151"},
+        {-12345678.125, dbl, 30, 20, "-12345678.12500000000000000000"},
         {12345678.5, dbl, 20, 1, "          12345678.5"},
         {-123456789.25, dbl, 20, 2, "       -123456789.25"},
         {1.5, dbl, 40, 32, "      1.50000000000000000000000000000000"},
@@ -208,12 +212,13 @@ std::string printfField(double value, unsigned w, unsigned d) {
     return std::string(w - number.size(), ' ') + number;
 }
 
-// binary32 fields below 2^23 with up to 12 fraction digits, written from the two whole
-// numbers of the rounded value: at the edges of that way (the sign in the first place of
-// the integer part's word, seven integer digits, the largest value, twelve places, 64
-// places of binary fraction), then a sample of values and widths, at the width of the
-// number and around it, against snprintf.
-TEST(FixedField, Binary32FieldsFromWholeNumbersAgreeWithPrintf) {
+// Fields written from the two whole numbers of the rounded value, binary32 and binary64
+// alike: at the edges of that way (the sign in the first place of the integer part's
+// word, integer parts of two digits and of three, of eight and of nine, 16 places and 17,
+// a fraction of 9 to 16 places whose first digits are two or three, 17 digits in all and
+// 18, the largest binary32 value below 2^23, 64 places of binary fraction), then samples
+// of values and widths, at the width of the number and around it, against snprintf.
+TEST(FixedField, FieldsFromWholeNumbersAgreeWithPrintf) {
     expectFields({
         {-1234567.0, single, 10, 1, "-1234567.0"},
         {-1234567.0, single, 9, 1, "*********"},
@@ -225,6 +230,20 @@ TEST(FixedField, Binary32FieldsFromWholeNumbersAgreeWithPrintf) {
         {-6e-13, single, 15, 12, "-0.000000000001"},
         {-4e-13, single, 15, 12, " 0.000000000000"},
         {-0.0, single, 2, 0, "0."},
+        {99.5, dbl, 6, 1, "  99.5"},
+        {-99.996, dbl, 7, 2, "-100.00"},  // the carry makes a third integer digit
+        {100.25, dbl, 7, 2, " 100.25"},
+        {-99999999.25, dbl, 12, 2, "-99999999.25"},
+        {99999999.5, dbl, 10, 0, "100000000."},  // a tie to even, a ninth digit
+        {100000000.25, dbl, 13, 2, " 100000000.25"},
+        {0.1, dbl, 19, 16, " 0.1000000000000000"},
+        {0.1, dbl, 20, 17, " 0.10000000000000001"},
+        {0.99, dbl, 13, 10, " 0.9900000000"},
+        {-0.999, dbl, 15, 11, " -0.99900000000"},
+        {-12.5, dbl, 20, 16, "-12.5000000000000000"},
+        {12345678.123456789, dbl, 18, 9, "12345678.123456789"},    // 17 digits
+        {123456789.123456789, dbl, 19, 9, "123456789.123456791"},  // 18
+        {1e-300, dbl, 8, 6, "0.000000"},
     });
 
     std::mt19937_64 random(20250117);
@@ -236,6 +255,18 @@ TEST(FixedField, Binary32FieldsFromWholeNumbersAgreeWithPrintf) {
         const unsigned d = static_cast<unsigned>(random() % 13);
         char printed[64];
         const int length = std::snprintf(printed, sizeof printed, "%#.*f", int(d), double(value));
+        const unsigned w = static_cast<unsigned>(std::clamp(length - 2 + int(random() % 5), 1, 61));
+        ASSERT_EQ(std::string(formatFixed(value, w, d).text()), printfField(value, w, d))
+            << std::hexfloat << value << " F" << w << "." << d;
+    }
+    for (int i = 0; i < 200000; ++i) {
+        // Binary exponents from -60 up to 29, every significand, and up to 17 places.
+        const std::uint64_t biased = 963 + random() % 90;
+        const auto bits = (random() & 0x800fffffffffffffu) | (biased << 52);
+        const double value = std::bit_cast<double>(bits);
+        const unsigned d = static_cast<unsigned>(random() % 18);
+        char printed[80];
+        const int length = std::snprintf(printed, sizeof printed, "%#.*f", int(d), value);
         const unsigned w = static_cast<unsigned>(std::clamp(length - 2 + int(random() % 5), 1, 61));
         ASSERT_EQ(std::string(formatFixed(value, w, d).text()), printfField(value, w, d))
             << std::hexfloat << value << " F" << w << "." << d;

@@ -192,6 +192,51 @@ void checkOne(Value value, const Oracle& oracle, std::string_view format, std::u
     sink(describeMismatch(format, bits, request, expected, actual));
 }
 
+// The result's digits as the two whole numbers of roundToPlaces at d places: the digits
+// before the point (the first `exponent`) and the d after it; false for a result that is
+// neither zero nor finite, or of more than 19 digits on either side of the point.
+bool wholeNumbersOf(const DecimalDigits& digits, int d, std::uint64_t& integerPart,
+                    std::uint64_t& fraction) {
+    integerPart = 0;
+    fraction = 0;
+    if (digits.kind == DigitsKind::zero) return true;
+    if (digits.kind != DigitsKind::finite || d > 19 || digits.exponent > 19) return false;
+    for (int i = 0; i < digits.length; ++i) {
+        const int digit = digits.generated[i] - '0';
+        if (i < digits.exponent) {
+            integerPart = integerPart * 10 + digit;
+        } else {
+            fraction = fraction * 10 + digit;
+        }
+    }
+    return true;
+}
+
+// roundToPlaces(value, d), where it holds the value, against the oracle's digits at d
+// places under a cap that never binds: the same digits on either side of the point, and
+// the sign bit. A value that it leaves to toDecimalDigits is no request of its own.
+template <typename Value>
+void checkRoundedToPlaces(Value value, const Oracle& oracle, std::string_view format,
+                          std::uint64_t bits, int d, CheckCounts& counts,
+                          const MismatchSink& sink) {
+    const RoundedToPlaces actual = roundToPlaces(value, d);
+    if (!actual.held) return;
+    ++counts.requests;
+    const DecimalDigits expected = oracle.digits(DigitRequest::fraction(d, 1 << 30));
+    std::uint64_t integerPart = 0;
+    std::uint64_t fraction = 0;
+    if (wholeNumbersOf(expected, d, integerPart, fraction) && integerPart == actual.integerPart &&
+        fraction == actual.fraction && expected.negative == actual.negative) {
+        return;
+    }
+    ++counts.mismatches;
+    char hex[17] = {};
+    std::to_chars(hex, hex + 16, bits, 16);
+    sink(std::string(format) + " " + hex + " roundToPlaces " + std::to_string(d) + ": expected " +
+         describe(expected) + ", got " + (actual.negative ? "- " : "+ ") +
+         std::to_string(actual.integerPart) + " and " + std::to_string(actual.fraction));
+}
+
 }  // namespace
 
 std::string describeMismatch(std::string_view format, std::uint64_t bits, DigitRequest request,
@@ -214,6 +259,7 @@ CheckCounts checkBinary32(std::uint64_t first, std::uint64_t last, std::uint64_t
         }
         for (int d = 0; d <= wholeNumberPlaces; ++d) {
             checkOne(value, oracle, "f32", bits, DigitRequest::fraction(d, 37), counts, sink);
+            checkRoundedToPlaces(value, oracle, "f32", bits, d, counts, sink);
         }
     }
     return counts;
@@ -239,6 +285,7 @@ CheckCounts checkBinary64(std::uint64_t seed, std::uint64_t count, const Mismatc
         const int cap = static_cast<int>(1 + random() % 60);
         for (int d = 0; d <= 40; ++d) {
             checkOne(value, oracle, "f64", bits, DigitRequest::fraction(d, cap), counts, sink);
+            checkRoundedToPlaces(value, oracle, "f64", bits, d, counts, sink);
         }
         if (valuesDone != nullptr) valuesDone->fetch_add(1, std::memory_order_relaxed);
     }

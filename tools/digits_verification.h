@@ -1,4 +1,4 @@
-// Checking toDecimalDigits against an oracle of its own:
+// Checking toDecimalDigits and roundToPlaces against an oracle of its own:
 // the exact expansion from std::to_chars, rounded by a small string routine. Used by
 // verify-digits over every binary32 value and random binary64 values, and by the unit
 // tests over a sample.
@@ -36,14 +36,14 @@ struct CheckCounts {
 using MismatchSink = std::function<void(const std::string&)>;
 
 // Every binary32 bit pattern first, first + stride, ... below last, for every request,
-// and fraction requests of 0 to 19 places with cap 37.
+// and fraction requests of 0 to 19 places with cap 37, each also by roundToPlaces.
 CheckCounts checkBinary32(std::uint64_t first, std::uint64_t last, std::uint64_t stride,
                           const MismatchSink& sink);
 
 // `count` binary64 values from `seed`: half of them random bit patterns, half with
 // decimal exponents near 0, where fraction requests keep digits; each for significant
-// 1 to 37 and fraction 0 to 40. `valuesDone`, if given, counts the values as they are
-// checked, for a progress line.
+// 1 to 37 and fraction 0 to 40, the fraction requests also by roundToPlaces. `valuesDone`, if
+// given, counts the values as they are checked, for a progress line.
 CheckCounts checkBinary64(std::uint64_t seed, std::uint64_t count, const MismatchSink& sink,
                           std::atomic<std::uint64_t>* valuesDone = nullptr);
 

@@ -1,4 +1,5 @@
-// verify-digits: checks toDecimalDigits against the exact oracle, on all threads.
+// verify-digits: checks toDecimalDigits and roundToPlaces against the exact oracle, on
+// all threads.
 //
 //   verify-digits binary32              every binary32 value, the run-time's requests and
 //                                       fraction requests of 0 to 19 places

@@ -13,6 +13,12 @@
 // exactly: the product is the whole number |v| * 10^d, rounded with no error bound. A
 // binary32 value's request of d <= 12 places forms that whole number in 64 bits from its
 // own significand, with no power table at all.
+//
+// roundToPlaces: the same whole number |v| * 10^d, from the same two products, handed
+// back as the numbers either side of the point instead of as digits: the integer part of
+// |v| is its significand shifted, and the fraction what the rounding adds to it. The
+// fixed field writes those two numbers straight into their places, so that its usual
+// field builds no digit string only to split it at the point again.
 #include "report_output/decimal_digits.h"
 
 #include <algorithm>
@@ -412,26 +418,42 @@ inline int digitCount(std::uint64_t n) {
     return belowOrAt + static_cast<int>(n >= powerOfTenAtBitWidth[bits]);
 }
 
+// A binary32 |v| = m * 2^-shift.
+inline int binary32Shift(std::uint32_t bits) {
+    return 150 - static_cast<int>((bits >> 23) & 0xff);
+}
+
+// Whether |v| * 10^d of a binary32 |v| = m * 2^-shift is the exact product
+// m * 10^d < 2^24 * 10^12 < 2^64 shifted: at most 12 places, and 2^-40 <= |v| < 2^23, a
+// normal value (shift <= 63, not NaN or infinity).
+inline bool binary32WholeNumber(int shift, int d) {
+    constexpr int wholeNumberPlaces = 12;
+    return d >= 0 && d <= wholeNumberPlaces && shift >= 1 && shift <= 63;
+}
+
+// |v| * 10^d rounded, ties to even on the exact value, by one shift of the exact product,
+// with no power of ten rounded.   0.125f = 2^23 * 2^-26, 2 places: 2^23 * 100 >> 26 = 12
+inline std::uint64_t binary32TimesPowerOfTen(std::uint32_t bits, int shift, int d) {
+    const std::uint64_t significand = (bits & 0x7fffff) | 0x800000;  // normal: shift <= 63
+    return roundedInteger(significand * pow10U64[d], shift, 0, 0, true);
+}
+
 // A binary32 fraction request of at most 12 places for |v| = m * 2^-shift, 1 <= shift <=
-// 63: m * 10^d < 2^24 * 10^12 < 2^64 is an exact product, so one shift rounds |v| * 10^d,
-// ties to even on the exact value, to the whole number R whose digits the result holds,
-// with no power of ten rounded and no decimal exponent to settle first: R's own length
-// gives it, a carry included. False leaves the request to the other paths: a longer one,
-// |v| >= 2^23 or below 2^-40, or an R longer than the cap.
+// 63: one shift rounds |v| * 10^d to the whole number R whose digits the result holds,
+// with no decimal exponent to settle first: R's own length gives it, a carry included.
+// False leaves the request to the other paths: a longer one, |v| >= 2^23 or below 2^-40,
+// or an R longer than the cap.
 //   39.97498321533203125f, 5 places: R = 3997498, 7 digits, exponent 2
 //   0.006f, 2 places: R = 1, exponent -1;  0.004f: R = 0, a zero result
 [[gnu::always_inline]] inline bool wholeNumberDigits(std::uint32_t bits,
                                                      const DigitRequest& request,
                                                      DecimalDigits& result) {
-    constexpr int wholeNumberPlaces = 12;
-    const int shift = 150 - static_cast<int>((bits >> 23) & 0xff);  // |v| = m * 2^-shift
+    const int shift = binary32Shift(bits);
     const int d = request.count;
-    if (request.mode != DigitRequest::Mode::fraction || d < 0 || d > wholeNumberPlaces ||
-        shift < 1 || shift > 63) {
+    if (request.mode != DigitRequest::Mode::fraction || !binary32WholeNumber(shift, d)) {
         return false;
     }
-    const std::uint64_t significand = (bits & 0x7fffff) | 0x800000;  // normal: shift <= 63
-    const std::uint64_t whole = roundedInteger(significand * pow10U64[d], shift, 0, 0, true);
+    const std::uint64_t whole = binary32TimesPowerOfTen(bits, shift, d);
     const bool negative = (bits >> 31) != 0;
     if (whole == 0) {
         setRoundedToZero(result, negative, request);
@@ -442,6 +464,22 @@ inline int digitCount(std::uint64_t n) {
     setFinite(result, negative, count - d, count);
     detail::writeDigits(whole, count, result.generated);
     return true;
+}
+
+// The shift of the product of |v| = normalised * 2^binaryExponent with 10^q rounded up
+// to 64 bits: the 128-bit product is |v| * 10^q * 2^(shift + 64).
+inline int productShift64(int binaryExponent, int q) {
+    return -(binaryExponent + detail::floorLog2Pow10(q)) - 1;
+}
+
+// |v| * 10^q rounded to a whole number, ties to even, from that product, for 1 <= shift
+// <= 63 and |v| * 10^q below 10^17; all ones where the product's error leaves the rounding
+// undecided (all but about 2^(log2(|v| * 10^q) - 63) of values are decided).
+inline std::uint64_t roundedProduct64(std::uint64_t normalised, int q, int shift) {
+    const UInt128 product = UInt128{normalised} * pow10RoundedUp64(q);
+    const bool exactPower = q >= 0 && q <= exactPowers64;
+    return roundedInteger(static_cast<std::uint64_t>(product >> 64), shift, 0,
+                          static_cast<std::uint64_t>(product), exactPower);
 }
 
 // A normal value: |v| = normalised * 2^binaryExponent, the top bit of normalised set.
@@ -491,12 +529,7 @@ struct NormalValue {
     const bool capOutOfReach =
         fractionRequest && std::int64_t{request.count} + estimate + 1 <= request.cap;
     const int q = capOutOfReach ? request.count : static_cast<int>(count) - exponent;
-    const UInt128 product = UInt128{normalised} * pow10RoundedUp64(q);
-    // The product is |v| * 10^q * 2^(shift + 64): the shift of the 128-bit product.
-    const int shift = -(binaryExponent + detail::floorLog2Pow10(q)) - 1;
-    const bool exactPower = q >= 0 && q <= exactPowers64;
-    const std::uint64_t kept = roundedInteger(static_cast<std::uint64_t>(product >> 64), shift, 0,
-                                              static_cast<std::uint64_t>(product), exactPower);
+    const std::uint64_t kept = roundedProduct64(normalised, q, productShift64(binaryExponent, q));
     if (kept == ~std::uint64_t{0} || kept == pow10U64[count]) return false;
     setFinite(result, negative, exponent, count);
     detail::writeDigits(kept, static_cast<int>(count), result.generated);
@@ -547,6 +580,59 @@ DecimalDigits detail::decimalDigits(float value, DigitRequest::Mode mode, int co
     const auto bits = std::bit_cast<std::uint32_t>(value);
     if (!wholeNumberDigits(bits, request, result)) binary32Digits(bits, mode, count, cap, result);
     return result;
+}
+
+namespace {
+
+// |v| rounded to d places, d <= 19, from R, |v| * 10^d rounded, and the integer part of
+// |v|, below 2^32: R lies from integerPart * 10^d up to (integerPart + 1) * 10^d, a carry
+// into the integer part.   9.996, 2 places: R = 1000, integer part 9 -> 10 and 0
+inline RoundedToPlaces splitAtPoint(std::uint64_t rounded, std::uint64_t integerPart, int d,
+                                    bool negative) {
+    const std::uint64_t scale = pow10U64[d];
+    const std::uint64_t fraction = rounded - integerPart * scale;
+    const bool carried = fraction == scale;
+    const std::uint64_t kept = integerPart + (carried ? 1 : 0);
+    return {carried ? 0 : fraction, static_cast<std::uint32_t>(kept), negative, (kept >> 32) == 0};
+}
+
+}  // namespace
+
+// |v| * 10^d below 10^17, rounded by the product with 10^d rounded up to 64 bits, as the
+// common case of toDecimalDigits rounds it; the integer part of |v| is its significand
+// shifted.
+RoundedToPlaces roundToPlaces(double value, int d) noexcept {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const bool negative = (bits >> 63) != 0;
+    const int biasedExponent = static_cast<int>((bits >> 52) & 0x7ff);
+    constexpr int maxPlaces = 19;  // 10^19 < 2^64
+    if (d < 0 || d > maxPlaces || biasedExponent == 0x7ff) return {};
+    // Zero, or below 2^-1022: zero at up to 19 places.
+    const RoundedToPlaces zero{0, 0, negative, true};
+    if (biasedExponent == 0) return zero;
+    const std::uint64_t normalised = (bits << 11) | (std::uint64_t{1} << 63);
+    const int binaryExponent = biasedExponent - 1075 - 11;
+    // |v| < 10^(estimate + 1), so |v| * 10^d < 10^reach.
+    const int reach = d + estimatedDecimalExponent(binaryExponent) + 1;
+    if (reach < 0) return zero;
+    if (reach > shortRequestDigits) return {};
+    const int shift = productShift64(binaryExponent, d);
+    if (shift > 63) return {};  // |v| * 10^d below 1: rounding it to 0 or 1 is left to the digits
+    const std::uint64_t rounded = roundedProduct64(normalised, d, shift);
+    if (rounded == ~std::uint64_t{0}) return {};
+    const int integerShift = -binaryExponent;  // at least 7: |v| < 10^17 < 2^57
+    const std::uint64_t integerPart = integerShift < 64 ? normalised >> integerShift : 0;
+    return splitAtPoint(rounded, integerPart, d, negative);
+}
+
+// The binary32 whole-number product where it applies, else the binary64 way.
+RoundedToPlaces roundToPlaces(float value, int d) noexcept {
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    const int shift = binary32Shift(bits);
+    if (!binary32WholeNumber(shift, d)) return roundToPlaces(static_cast<double>(value), d);
+    const std::uint64_t significand = (bits & 0x7fffff) | 0x800000;
+    return splitAtPoint(binary32TimesPowerOfTen(bits, shift, d), significand >> shift, d,
+                        (bits >> 31) != 0);
 }
 
 }  // namespace zolvex::report_output
