@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 
 #include "root_sweep/every_float.h"
@@ -53,6 +54,17 @@ Number parseNumber(const std::string& option, const std::string& text) {
             throw UsageError(option + ": '" + text + "' is not a finite number");
     }
     return number;
+}
+
+// Whether two names lead to one file: ./out and out, or a link and the file it leads to,
+// are one, since a file is written by renaming into the place the name leads to.
+bool nameOneFile(const std::string& first, const std::string& second) {
+    std::error_code error;
+    const std::filesystem::path firstPlace = std::filesystem::weakly_canonical(first, error);
+    if (error) return first == second;
+    const std::filesystem::path secondPlace = std::filesystem::weakly_canonical(second, error);
+    if (error) return first == second;
+    return firstPlace == secondPlace;
 }
 
 float parseCoefficient(const std::string& option, const std::string& text) {
@@ -187,7 +199,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& words, unsigned cor
     }
     if (line.help || line.version) return line;
     // Two files renamed into one place: the second would replace the first.
-    if (line.tsvPath && line.svgPath && *line.tsvPath == *line.svgPath) {
+    if (line.tsvPath && line.svgPath && nameOneFile(*line.tsvPath, *line.svgPath)) {
         throw UsageError("--tsv and --svg name the same file, " + *line.tsvPath);
     }
 

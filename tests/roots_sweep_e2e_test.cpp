@@ -77,6 +77,8 @@ TEST(RootsSweep, BadInputGetsItsMessageAndStatus) {
     ScratchFolder scratch;
     const std::string kept = scratch.path + "/kept.tsv";
     std::ofstream(kept) << "old\n";
+    const std::string linkToKept = scratch.path + "/link.tsv";
+    ASSERT_EQ(symlink(kept.c_str(), linkToKept.c_str()), 0);
     const struct {
         std::vector<std::string> arguments;
         int status;
@@ -146,6 +148,12 @@ TEST(RootsSweep, BadInputGetsItsMessageAndStatus) {
         {{"--tsv", kept, "--svg", kept},
          usageError,
          "roots-sweep: --tsv and --svg name the same file, " + kept + "\n"},
+        {{"--tsv", kept, "--svg", scratch.path + "/./kept.tsv"},
+         usageError,
+         "roots-sweep: --tsv and --svg name the same file, "},
+        {{"--tsv", linkToKept, "--svg", kept},
+         usageError,
+         "roots-sweep: --tsv and --svg name the same file, "},
         {{"--svg", scratch.path + "/no/such/folder.svg"},
          outputError,
          "roots-sweep: cannot write "},
@@ -168,7 +176,7 @@ TEST(RootsSweep, BadInputGetsItsMessageAndStatus) {
     }
     std::ifstream file(kept);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "old\n");
-    EXPECT_EQ(scratch.names(), (std::set<std::string>{"kept.tsv"}));
+    EXPECT_EQ(scratch.names(), (std::set<std::string>{"kept.tsv", "link.tsv"}));
 }
 
 TEST(RootsSweep, HelpAndVersion) {
