@@ -2,8 +2,9 @@
 // computes the sweep on every core, shows its table (and on a terminal its text plot),
 // and writes its TSV file and its figure.
 //
-// Exit status: 0 on success, 1 when the TSV or SVG file cannot be written (nothing is
-// left behind), 2 on a usage error (nothing is computed or written).
+// Exit status: 0 on success, 1 when the TSV or SVG file or the table cannot be written,
+// or memory runs out (a file that cannot be written leaves nothing in its place), 2 on a
+// usage error (nothing is computed or written).
 #include <cstdio>
 #include <memory>
 #include <new>

@@ -89,7 +89,7 @@ std::string smallRootTitle(float a, float c) {
 
 std::string equationText(float a, float c) {
     std::string text = a == 1 ? "" : a == -1 ? "\u2212" : coefficientText(a);
-    if (text.front() == '-') text.replace(0, 1, "\u2212");
+    if (text.starts_with('-')) text.replace(0, 1, "\u2212");
     text += "x\u00B2 + bx ";
     text += c < 0 ? "\u2212 " + coefficientText(-c) : "+ " + coefficientText(c);
     return text + " = 0";
