@@ -3,6 +3,7 @@
 #include <elf.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
@@ -361,8 +362,8 @@ TEST(ProcessorFaults, FaultWhileTheWaitHoldsTheTerminalModeLockIsReported) {
     EXPECT_EQ(lines[1], tracebackHeader);
 }
 
-// The number /proc shows for the sleep of a thread in nanosleep, as a report waiting for
-// standard error's lock sleeps between its looks; learnt once, as writeAsProcShowsIt
+// The number /proc shows for a thread's pause in a poll of nothing, as a report waiting for
+// standard error's lock pauses between its looks; learnt once, as writeAsProcShowsIt
 // learns the write's.
 long sleepAsProcShowsIt() {
     static const long number = [] {
@@ -370,8 +371,7 @@ long sleepAsProcShowsIt() {
         std::atomic<pid_t> sleeper{0};
         std::thread sleeping([&] {
             sleeper = static_cast<pid_t>(syscall(SYS_gettid));
-            const timespec oneMillisecond{0, 1000 * 1000};
-            while (!done) nanosleep(&oneMillisecond, nullptr);
+            while (!done) poll(nullptr, 0, 1);
         });
         long seen = -1;
         waitUntil([&] {

@@ -1,5 +1,6 @@
-// The clock and the thread's identity on POSIX: clock_gettime and pthread_self are both on
-// POSIX's list of calls safe in a signal handler.
+// The clock and the thread's identity on POSIX: clock_gettime, poll and pthread_self are
+// all on POSIX's list of calls safe in a signal handler (nanosleep is not).
+#include <poll.h>
 #include <pthread.h>
 #include <time.h>
 
@@ -17,8 +18,7 @@ std::uint64_t monotonicMilliseconds() {
 }
 
 void pauseOneMillisecond() {
-    const timespec oneMillisecond{0, 1000 * 1000};
-    nanosleep(&oneMillisecond, nullptr);  // cut short by a signal: the waiter looks again
+    poll(nullptr, 0, 1);  // cut short by a signal: the waiter looks again
 }
 
 // A pthread_t is an integer or a pointer, whichever the system chose; either fits, and
