@@ -55,10 +55,10 @@ inline DecimalDigits toDecimalDigits(double value, DigitRequest request) noexcep
 
 // A fraction request's value as the fixed-point field writes it, with no digit string
 // between: |v| rounded to d places, ties to even on the exact value, is integerPart +
-// fraction / 10^d. Held where one product settles the rounding: up to 19 places and an
-// integer part below 2^32; a binary32 value of 2^-40 <= |v| < 2^23 at up to 12 places
-// always (its exact product), any other value whose |v| * 10^d lies from about 1 up to
-// 10^17 and clear of a rounding boundary by the error of the power of ten. Zero, and a
+// fraction / 10^d. Held where one exact product settles the rounding: up to 19 places
+// (10^d is exact in 64 bits) and an integer part below 2^32; a binary32 value of
+// 2^-40 <= |v| < 2^23 at up to 12 places always, any other value whose |v| * 10^d lies
+// from about 1 up to 10^17. Zero, and a
 // value that rounds to zero by far, are held too. The rest (NaN, infinity, a
 // longer or undecided value) is left to toDecimalDigits. Sixteen bytes, which the usual
 // calling conventions hand back in two registers.

@@ -5,7 +5,7 @@
 namespace zolvex::run_control {
 
 // True when at least one pending console input event is a keystroke. Returns at once;
-// every failure (no count, no copy) is a false result. A console that has gone for good
+// every failure to look at the input is a false result. A console that has gone for good
 // ends the run instead, as the console closed (handleConsoleGone). With no console input
 // at all (none could be opened) no key can ever come: the call then never returns, and
 // sleeps until a console event or a signal ends the process.

@@ -619,8 +619,8 @@ RoundedToPlaces roundToPlaces(double value, int d) noexcept {
     const int shift = productShift64(binaryExponent, d);
     if (shift > 63) return {};  // |v| * 10^d below 1: rounding it to 0 or 1 is left to the digits
     const std::uint64_t rounded = roundedProduct64(normalised, d, shift);
-    if (rounded == ~std::uint64_t{0}) return {};
-    const int integerShift = -binaryExponent;  // at least 7: |v| < 10^17 < 2^57
+    if (rounded == ~std::uint64_t{0}) return {};  // undecided: never, 10^d being exact here
+    const int integerShift = -binaryExponent;     // at least 7: |v| < 10^17 < 2^57
     const std::uint64_t integerPart = integerShift < 64 ? normalised >> integerShift : 0;
     return splitAtPoint(rounded, integerPart, d, negative);
 }
