@@ -262,6 +262,9 @@ class WithoutAConsole(unittest.TestCase):
         windows_pid = None
         try:
             self.assertTrue(session.wait_for_errors(b" ends it\r\n"), session.errors)
+            # Standard output has its own reader: the report, written before the line on
+            # standard error, may reach the test after it.
+            self.assertTrue(session.wait_for_output(REPORT), session.output)
             self.assertEqual(session.output, REPORT)
             lines = crlf_lines(session.errors.decode())
             self.assertEqual(len(lines), 1, lines)
