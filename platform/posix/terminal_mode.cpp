@@ -1,7 +1,6 @@
 #include "platform/posix/terminal_mode.h"
 
 #include <errno.h>
-#include <poll.h>
 #include <pthread.h>
 #include <signal.h>
 #include <termios.h>
@@ -119,7 +118,7 @@ class ModeLock {
             return;
         }
         modeLockWaiters.fetch_add(1);
-        while (!take(self)) poll(nullptr, 0, 1);
+        while (!take(self)) pauseOneMillisecond();
         modeLockWaiters.fetch_sub(1);
         took_ = held_ = true;
     }
