@@ -21,6 +21,16 @@
 
 namespace roots_bench {
 
+// Whether a run gives its row's time: the median when the run repeats, else its one
+// measurement.
+inline bool givesTheRowsTime(const benchmark::BenchmarkReporter::Run& run) {
+    using Run = benchmark::BenchmarkReporter::Run;
+    if (run.error_occurred) return false;
+    const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+    const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+    return median || single;
+}
+
 class PeerRatioReporter : public benchmark::ConsoleReporter {
   public:
     // `ours`: the implementations measured against the peers; `notPeers`: rows shown in
@@ -39,10 +49,8 @@ class PeerRatioReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         benchmark::ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
-            if (median || single) times_[run.run_name.function_name] = run.GetAdjustedCPUTime();
+            if (givesTheRowsTime(run))
+                times_[run.run_name.function_name] = run.GetAdjustedCPUTime();
         }
     }
 

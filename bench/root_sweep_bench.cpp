@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/peer_ratios.h"
 #include "root_sweep/every_float.h"
 #include "root_sweep/mpfr_number.h"
 #include "root_sweep/reference_root.h"
@@ -80,11 +81,9 @@ class SweepRatioReporter : public benchmark::ConsoleReporter {
     void ReportRuns(const std::vector<Run>& runs) override {
         benchmark::ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
-            if (run.error_occurred) continue;
-            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-            const bool single = run.run_type == Run::RT_Iteration && run.repetitions <= 1;
+            if (!roots_bench::givesTheRowsTime(run)) continue;
             const auto items = run.counters.find("items_per_second");
-            if ((median || single) && items != run.counters.end()) {
+            if (items != run.counters.end()) {
                 nanosecondsPerItem_[run.run_name.function_name + "/" + run.run_name.args] =
                     1e9 / double(items->second);
             }
