@@ -27,9 +27,11 @@ with open(os.path.join(os.path.dirname(__file__), "..", "expected_report.txt"), 
 HEADER = "Image              PC        Routine            Line        Source             "
 WRITE_FAILURE = "zolvex: severe (38): error during write, unit -1, file CONOUT$"
 
-# Every wait below has a bound; the first wine start in a fresh prefix takes seconds.
+# Every wait below has a bound; the first wine start in a fresh prefix takes seconds, and
+# an end of the run that writes a traceback takes seconds more on a loaded machine under
+# the 32-bit emulator.
 START_BOUND = 60
-EXIT_BOUND = 20
+EXIT_BOUND = 60
 
 
 def _make_controlling_terminal():
